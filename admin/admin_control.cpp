@@ -1,0 +1,78 @@
+#include "admin/admin_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "admin/refill.h"
+
+namespace {
+
+constexpr std::size_t kLongestCommand = 19;
+
+// CP949 bytes of "id는 최대 9글자 // 명령어는 최대 19글자 입니다": an id has at
+// most 9 characters, a command at most 19.
+constexpr const char kLengthMessage[] =
+    "id\xb4\xc2 \xc3\xd6\xb4\xeb 9\xb1\xdb\xc0\xda // "
+    "\xb8\xed\xb7\xc9\xbe\xee\xb4\xc2 \xc3\xd6\xb4\xeb 19\xb1\xdb\xc0\xda "
+    "\xc0\xd4\xb4\xcf\xb4\xd9";
+
+// CP949 bytes of "충전양은 4자리 이내로 입력하세요": enter the amount with at
+// most 4 digits.
+constexpr const char kAmountMessage[] =
+    "\xc3\xe6\xc0\xfc\xbe\xe7\xc0\xba 4\xc0\xda\xb8\xae "
+    "\xc0\xcc\xb3\xbb\xb7\xce \xc0\xd4\xb7\xc2\xc7\xcf\xbc\xbc\xbf\xe4";
+
+constexpr std::string_view kList = "Admin Show UserList";
+constexpr std::string_view kRemove = "Admin Del ";
+constexpr std::string_view kRegister = "Admin Reg ";
+constexpr std::string_view kPaper = "Admin A4 ";
+constexpr std::string_view kInk = "Admin ink ";
+constexpr std::size_t kAmountDigits = 4;
+
+// Reads the amount text as the standard atof does (leading blanks, sign,
+// fraction, exponent, inf and nan forms; 0 when no number begins it).
+double read_amount(std::string_view text) {
+  std::string amount(text);
+  return std::atof(amount.c_str());
+}
+
+// Hands one amount to the refill engine, or refuses an amount too long.
+void refill(std::string_view line, std::string_view prefix, int index,
+            double* stock) {
+  if (line.size() > prefix.size() + kAmountDigits) {
+    std::puts(kAmountMessage);
+    return;
+  }
+  double request[2] = {0.0, 0.0};
+  request[index] = read_amount(line.substr(prefix.size()));
+  Refill_ink_paper(stock, request);
+}
+
+}  // namespace
+
+int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
+                  int& count) {
+  // The command is text: a NUL byte ends it, as it ends every C string.
+  line = line.substr(0, line.find('\0'));
+
+  if (line.size() > kLongestCommand) {
+    std::puts("Input Again!");
+    std::puts(kLengthMessage);
+  } else if (line == kList) {
+    Open_UserList(slots, count);
+  } else if (line.starts_with(kRemove)) {
+    Remove_User(slots, line.substr(kRemove.size()), count);
+  } else if (line.starts_with(kRegister)) {
+    Register_User(slots, line.substr(kRegister.size()), count);
+  } else if (line.starts_with(kPaper)) {
+    refill(line, kPaper, 0, stock);
+  } else if (line.starts_with(kInk)) {
+    refill(line, kInk, 1, stock);
+  } else if (line == "5") {
+    return 0;
+  } else {
+    std::puts("Input Again");
+  }
+  return 1;
+}

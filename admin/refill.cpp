@@ -1,0 +1,96 @@
+#include "admin/refill.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "platform/platform.h"
+#include "state/printer_state.h"
+
+namespace {
+
+constexpr int kPaperStep = 10;   // sheets a second
+constexpr int kInkStep = 100;    // ink units a second
+constexpr int kStepMs = 1000;
+
+void add_to_stock(double* stock, int index, int amount) {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  stock[index] += amount;
+}
+
+// Adds amount in whole steps of step_size, one per second, then the remainder
+// at the same rate.
+void paced_add(double* stock, int index, int amount, int step_size) {
+  for (int i = 0; i < amount / step_size; ++i) {
+    add_to_stock(stock, index, step_size);
+    platform::sleep_ms(kStepMs);
+  }
+  int rest = amount % step_size;
+  if (rest != 0) {
+    add_to_stock(stock, index, rest);
+    platform::sleep_ms(rest * kStepMs / step_size);
+  }
+}
+
+// Writes the six time fields, each followed by " - " but the last, which
+// gets the given ending.
+void write_time(const char* title, const char* last_separator) {
+  std::tm now{};
+  std::puts(title);
+  if (!platform::local_time(&now)) {
+    std::puts("(the local time cannot be read)");
+    return;
+  }
+  std::printf("%d - %d - %d - %d - %d - %d%s\n", now.tm_year + 1900,
+              now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min,
+              now.tm_sec, last_separator);
+}
+
+}  // namespace
+
+bool is_valid_refill_amount(double amount) {
+  if (std::isnan(amount) || std::isinf(amount)) return false;
+  if (amount < 0.0) return false;
+  if (std::trunc(amount) != amount) return false;
+  return amount < 2147483648.0;
+}
+
+void Refill_ink_paper(double* stock, double* request) {
+  if (!is_valid_refill_amount(request[0]) ||
+      !is_valid_refill_amount(request[1])) {
+    std::puts("Input is wrong!!");
+    request[0] = request[1] = 0.0;
+    return;
+  }
+  double paper_now;
+  double ink_now;
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    paper_now = stock[0];
+    ink_now = stock[1];
+  }
+  if (paper_now + request[0] > kPaperCapacity ||
+      ink_now + request[1] > kInkCapacity) {
+    std::puts("*******Exceed Full Amount of Charging*******");
+    std::printf("Able to charge amount of Paper : %f\n",
+                kPaperCapacity - paper_now);
+    std::printf("Able to charge amount of Ink : %f\n", kInkCapacity - ink_now);
+    std::puts("****************************************");
+    request[0] = request[1] = 0.0;
+    return;
+  }
+
+  write_time("Start Charging Time", " -");
+  paced_add(stock, 0, static_cast<int>(request[0]), kPaperStep);
+  paced_add(stock, 1, static_cast<int>(request[1]), kInkStep);
+  write_time("Complete Charging Time", "");
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    paper_now = stock[0];
+    ink_now = stock[1];
+  }
+  std::printf("Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now,
+              ink_now);
+  request[0] = request[1] = 0.0;
+}

@@ -1,0 +1,18 @@
+// printdesk: the printer console that also keeps Screen_Interface.txt up to
+// date for an outside display.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/main_menu.h"
+#include "console/print_control.h"
+#include "printing/print_engine.h"
+#include "printing/status_file.h"
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  advance_hook = Screen_Interface;
+  int status = run_console(print_mode);
+  // The exit choice ends the process at once, even while a job prints.
+  std::fflush(stdout);
+  std::_Exit(status);
+}

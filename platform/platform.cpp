@@ -1,0 +1,73 @@
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+bool system_local_time(std::tm* out) {
+  std::time_t now = std::time(nullptr);
+  if (now == static_cast<std::time_t>(-1)) return false;
+  return localtime_r(&now, out) != nullptr;
+}
+
+void system_sleep_ms(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool system_start_thread(std::function<void()> body, std::thread::id* id) {
+  try {
+    std::thread worker(std::move(body));
+    if (id != nullptr) *id = worker.get_id();
+    worker.detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+int system_open_file(const char* path, int flags, int mode) {
+  return ::open(path, flags | O_CLOEXEC, mode);
+}
+
+int system_rename_file(const char* from, const char* to) {
+  return std::rename(from, to);
+}
+
+const Hooks kSystemHooks = {system_local_time, system_sleep_ms,
+                            system_start_thread, system_open_file,
+                            system_rename_file};
+
+std::atomic<const Hooks*> current_hooks{&kSystemHooks};
+
+}  // namespace
+
+bool local_time(std::tm* out) { return current_hooks.load()->local_time(out); }
+
+void sleep_ms(int ms) { current_hooks.load()->sleep_ms(ms); }
+
+bool start_thread(std::function<void()> body, std::thread::id* id) {
+  return current_hooks.load()->start_thread(std::move(body), id);
+}
+
+int open_file(const char* path, int flags, int mode) {
+  return current_hooks.load()->open_file(path, flags, mode);
+}
+
+int rename_file(const char* from, const char* to) {
+  return current_hooks.load()->rename_file(from, to);
+}
+
+const Hooks& system_hooks() { return kSystemHooks; }
+
+void install(const Hooks* hooks) {
+  current_hooks.store(hooks != nullptr ? hooks : &kSystemHooks);
+}
+
+}  // namespace platform

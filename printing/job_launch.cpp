@@ -1,0 +1,62 @@
+#include "printing/job_launch.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/platform.h"
+#include "printing/job_queue.h"
+#include "state/printer_state.h"
+
+namespace {
+
+void job_thread_ended() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  if (--job_threads_alive == 0) printer_idle.notify_all();
+}
+
+}  // namespace
+
+bool start_job_thread(const std::string& user, const std::string& file,
+                      JobThreadBody body) {
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    ++job_threads_alive;
+  }
+  std::thread::id started;
+  bool running = platform::start_thread(
+      [user, file, body] {
+        body(user, file);
+        job_thread_ended();
+      },
+      &started);
+  if (!running) {
+    job_thread_ended();
+    std::printf("Cannot start a print job for %s now; nothing is queued, "
+                "please ask again\n",
+                file.c_str());
+    return false;
+  }
+  thread = started;
+  return true;
+}
+
+void wait_for_job_threads() {
+  std::unique_lock<std::mutex> hold(printer_state_lock);
+  printer_idle.wait(hold, [] { return job_threads_alive == 0; });
+}
+
+QueueAttempt queue_job(const std::string& user, const std::string& file) {
+  QueueAttempt attempt;
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  attempt.ahead = arraysize;
+  attempt.queued = push_Queue(user, file) == 1;
+  if (attempt.queued && !worker_running) {
+    worker_running = true;
+    attempt.worker = true;
+  }
+  return attempt;
+}
+
+void write_waiting_number(int ahead) {
+  std::printf("Waiting Number is %d\n", ahead);
+}

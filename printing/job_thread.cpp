@@ -1,0 +1,17 @@
+#include "printing/job_thread.h"
+
+#include "printing/job_launch.h"
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/status_file.h"
+
+void print_start(const std::string& user, const std::string& file) {
+  QueueAttempt attempt = queue_job(user, file);
+  if (!attempt.queued) write_overflow();
+  Screen_Interface();
+  if (attempt.worker) {
+    print();
+  } else if (attempt.queued) {
+    write_waiting_number(attempt.ahead);
+  }
+}

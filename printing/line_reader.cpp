@@ -1,0 +1,79 @@
+#include "printing/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+bool fill(LineReader& reader) {
+  if (reader.at_end) return false;
+  for (;;) {
+    ssize_t got = ::read(reader.fd, reader.buffer.data(), reader.buffer.size());
+    if (got > 0) {
+      reader.pos = 0;
+      reader.len = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    reader.at_end = true;  // end of file, or a read error ends the text
+    return false;
+  }
+}
+
+}  // namespace
+
+UniqueFd open_job_source(const std::string& name) {
+  UniqueFd file(platform::open_file(name.c_str(), O_RDONLY));
+  if (!file.valid()) return file;
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) file.reset();
+  return file;
+}
+
+void start_reading(LineReader& reader, int fd) {
+  reader.fd = fd;
+  reader.buffer.resize(kBufferBytes);
+  reader.pos = reader.len = 0;
+  reader.at_end = false;
+}
+
+bool rewind_reading(LineReader& reader) {
+  if (::lseek(reader.fd, 0, SEEK_SET) != 0) return false;
+  reader.pos = reader.len = 0;
+  reader.at_end = false;
+  return true;
+}
+
+bool next_line(LineReader& reader, std::string_view* text) {
+  std::size_t taken = 0;
+  while (taken < kLineReadBytes) {
+    if (reader.pos == reader.len && !fill(reader)) break;
+    std::size_t room = kLineReadBytes - taken;
+    std::size_t avail = reader.len - reader.pos;
+    std::size_t span = avail < room ? avail : room;
+    const char* from = reader.buffer.data() + reader.pos;
+    const void* newline = std::memchr(from, '\n', span);
+    if (newline != nullptr) {
+      span = static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
+    }
+    std::memcpy(reader.line + taken, from, span);
+    taken += span;
+    reader.pos += span;
+    if (newline != nullptr) break;
+  }
+  if (taken == 0) return false;
+  const void* nul = std::memchr(reader.line, '\0', taken);
+  if (nul != nullptr) {
+    taken = static_cast<std::size_t>(static_cast<const char*>(nul) - reader.line);
+  }
+  *text = std::string_view(reader.line, taken);
+  return true;
+}

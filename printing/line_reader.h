@@ -1,0 +1,34 @@
+// Reads a job's text file in lines as the printer sees them: each read
+// returns the bytes up to and including the next newline, or 254 bytes, or
+// what is left before the end, whichever is shortest. A NUL byte ends the
+// text of the line it stands in. The file is read through a large buffer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/unique_fd.h"
+
+constexpr std::size_t kLineReadBytes = 254;
+
+// Opens a job's source file for reading; invalid when it cannot be opened or
+// is a directory.
+UniqueFd open_job_source(const std::string& name);
+
+struct LineReader {
+  int fd = -1;
+  std::vector<char> buffer;
+  std::size_t pos = 0;
+  std::size_t len = 0;
+  bool at_end = false;
+  char line[kLineReadBytes];
+};
+
+void start_reading(LineReader& reader, int fd);
+// Goes back to the start of the file.
+bool rewind_reading(LineReader& reader);
+// The next line's text (cut at a NUL); false at the end of the file or on a
+// read error.
+bool next_line(LineReader& reader, std::string_view* text);

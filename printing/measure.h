@@ -1,0 +1,37 @@
+// Measures a job's text file against the stock: the ink it will use, its
+// lines and the sheets they fill. The ink need counts exactly what printing
+// charges: the first 30 characters of every line, blanks and the line's own
+// newline among them included. Counts are kept in 64 bits and saturate at
+// INT_MAX where an int is returned; a file that cannot be opened measures 0.
+#pragma once
+
+#include <string>
+
+constexpr int kLineWidth = 30;
+constexpr int kLinesPerSheet = 10;
+
+struct JobMeasure {
+  long long ink = 0;
+  long long lines = 0;
+  long long sheets = 0;
+};
+
+int Count_Char(const std::string& file);
+int Count_Low(const std::string& file);
+int Count_needpaper(const std::string& file);
+
+// 1 if the ink (paper) stock, truncated to a whole number, is at least need.
+int Compare_RealInk(int need);
+int Compare_RealPaper(int need);
+
+// Measures an open file from its current position to its end.
+JobMeasure measure_open_file(int fd);
+
+// The ink a line takes: its first 30 characters.
+inline long long ink_for_line(std::size_t text_length) {
+  return text_length < static_cast<std::size_t>(kLineWidth)
+             ? static_cast<long long>(text_length)
+             : kLineWidth;
+}
+
+int saturate_to_int(long long count);

@@ -1,0 +1,176 @@
+#include "printing/print_engine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "platform/platform.h"
+#include "printing/job_queue.h"
+#include "printing/line_reader.h"
+#include "printing/measure.h"
+#include "printing/output_file.h"
+#include "state/printer_state.h"
+
+void (*advance_hook)() = nullptr;
+
+namespace {
+
+constexpr int kPagePauseMs = 1000;
+
+// A time to name files by until the clock has been read once.
+std::tm unknown_time() {
+  std::tm time{};
+  time.tm_mday = 1;
+  return time;
+}
+
+// Replaces *time with the local time now; keeps the old reading, with a
+// message, when the clock cannot be read.
+void read_naming_time(std::tm* time) {
+  std::tm now{};
+  if (platform::local_time(&now)) {
+    *time = now;
+  } else {
+    std::puts("The local time cannot be read; the last reading is used");
+  }
+}
+
+// Takes the job in row 0 as the current job; false when the queue is empty,
+// in which case the run is over and its marks are cleared in the same step.
+bool take_next_job() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  if (arraysize == 0) {
+    printing = 0;
+    Stop_Signal = 0;
+    worker_running = false;
+    return false;
+  }
+  current_username = userarray[0];
+  current_contentname = contentarray[0];
+  return true;
+}
+
+bool stop_requested() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  return Stop_Signal != 0;
+}
+
+void use_stock(int index, long long amount) {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  ink_paper_data[index] -= static_cast<double>(amount);
+}
+
+// Tells why a job is refused; true when it may print.
+bool admit(const JobMeasure& need) {
+  int ink_ok = Compare_RealInk(saturate_to_int(need.ink));
+  int paper_ok = Compare_RealPaper(saturate_to_int(need.sheets));
+  if (ink_ok && paper_ok) return true;
+  if (!ink_ok && paper_ok) {
+    std::puts("Ink is not enough...Request Admin\n");
+  } else if (ink_ok) {
+    std::puts("Paper is not enough...Request Admin\n");
+  } else {
+    std::puts("Ink & Paper are not enough...Request Admin\n");
+  }
+  return false;
+}
+
+// Appends one line as printed: at most 30 characters, ended by a newline
+// that takes no ink when the line was cut. Returns the ink it takes.
+long long print_line(std::string_view text, std::string* page) {
+  long long width = ink_for_line(text.size());
+  page->append(text.data(), static_cast<std::size_t>(width));
+  if (width == kLineWidth && text[kLineWidth - 1] != '\n') page->push_back('\n');
+  return width;
+}
+
+// Copies the source into the output page by page. Returns false when the
+// output could not be written.
+bool print_pages(int source, long long lines, int output, std::tm* naming) {
+  LineReader reader;
+  start_reading(reader, source);
+  std::string page;
+  for (long long line = 1; line <= lines; ++line) {
+    if (stop_requested()) break;
+    std::string_view text;
+    if (!next_line(reader, &text)) break;
+    use_stock(1, print_line(text, &page));
+    bool last = line == lines;
+    if (line % kLinesPerSheet != 0 && !last) continue;
+
+    use_stock(0, 1);
+    read_naming_time(naming);
+    page += timeToString(*naming);
+    page += '\n';
+    if (!write_all(output, page)) return false;
+    page.clear();
+    if (!last) platform::sleep_ms(kPagePauseMs);
+  }
+  return write_all(output, page);
+}
+
+void print_current_job(std::tm* naming) {
+  UniqueFd source = open_job_source(current_contentname);
+  if (!source.valid()) {
+    std::puts("Not exist File!!.\n");
+    return;
+  }
+  JobMeasure need = measure_open_file(source.fd);
+  if (!admit(need)) return;
+
+  std::string output_name;
+  UniqueFd output = create_output_file(makeToString(*naming), &output_name);
+  if (!output.valid()) {
+    std::printf("Cannot create an output file for %s of %s; it is not printed\n",
+                current_contentname.c_str(), current_username.c_str());
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    printing = 1;
+  }
+  bool written = ::lseek(source.fd, 0, SEEK_SET) == 0 &&
+                 print_pages(source.fd, need.lines, output.fd, naming);
+  if (!written || ::close(std::exchange(output.fd, -1)) != 0) {
+    std::printf("Output file %s could not be written completely\n",
+                output_name.c_str());
+  }
+}
+
+std::string format_time(const char* format, const std::tm& time) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min,
+                time.tm_sec);
+  return text;
+}
+
+}  // namespace
+
+std::string timeToString(const std::tm& time) {
+  return format_time("%04d-%02d-%02d %02d:%02d:%02d", time);
+}
+
+std::string makeToString(const std::tm& time) {
+  return format_time("%04d%02d%02d%02d%02d%02d.txt", time);
+}
+
+void update_reseve() {
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    pop_Queue();
+  }
+  if (advance_hook != nullptr) advance_hook();
+}
+
+void print() {
+  std::tm naming = unknown_time();
+  read_naming_time(&naming);
+  while (take_next_job()) {
+    print_current_job(&naming);
+    update_reseve();
+  }
+}

@@ -1,0 +1,23 @@
+// The worker run: prints the jobs of the queue one after another into output
+// files named after the local time, 30 characters a line and 10 lines a
+// sheet, each page stamped with the time, charging one ink unit per printed
+// character and one sheet per page, and honouring stop requests before every
+// line. Runs on the job thread that became the worker.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// Prints until the queue is empty, then clears printing, Stop_Signal and the
+// worker-running mark in the same locked step that finds it empty.
+void print();
+
+// Removes the finished job from the queue, then calls advance_hook (if set)
+// without the lock: printdesk refreshes its status file there.
+void update_reseve();
+extern void (*advance_hook)();
+
+// "YYYY-MM-DD hh:mm:ss", the page timestamp.
+std::string timeToString(const std::tm& time);
+// "YYYYMMDDhhmmss.txt", the output file name.
+std::string makeToString(const std::tm& time);

@@ -1,0 +1,76 @@
+#include "printing/status_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/unique_fd.h"
+#include "printing/job_queue.h"
+#include "printing/measure.h"
+#include "printing/output_file.h"
+#include "state/printer_state.h"
+
+namespace {
+
+constexpr const char kTemporaryName[] = ".Screen_Interface.txt.tmp";
+
+// Rewrites are serialised from snapshot to rename, so the file always holds
+// the later snapshot whole.
+std::mutex status_writers;
+
+struct StatusSnapshot {
+  int paper = 0;
+  int ink = 0;
+  std::string head_user;
+  int printing = 0;
+  int stop = 0;
+  int size = 0;
+  std::string next_user;
+  std::string next_file;
+};
+
+StatusSnapshot take_snapshot() {
+  StatusSnapshot snap;
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  snap.paper = whole_units(ink_paper_data[0]);
+  snap.ink = whole_units(ink_paper_data[1]);
+  snap.head_user = userarray[0];
+  snap.printing = printing;
+  snap.stop = Stop_Signal;
+  snap.size = arraysize;
+  snap.next_user = userarray[1];
+  snap.next_file = contentarray[1];
+  return snap;
+}
+
+std::string status_text(const StatusSnapshot& snap) {
+  bool next = snap.size >= 2;
+  std::string text;
+  text += std::to_string(snap.paper) + "\n";
+  text += std::to_string(snap.ink) + "\n";
+  text += snap.head_user + "\n";
+  text += std::to_string(snap.printing) + "\n";
+  text += std::to_string(snap.stop) + "\n";
+  text += (next ? snap.next_user : std::string("notexist")) + "\n";
+  text += std::to_string(next ? Count_needpaper(snap.next_file) : 0) + "\n";
+  return text;
+}
+
+}  // namespace
+
+void Screen_Interface() {
+  std::lock_guard<std::mutex> order(status_writers);
+  std::string text = status_text(take_snapshot());
+  UniqueFd file(platform::open_file(kTemporaryName,
+                                    O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  if (!file.valid()) return;
+  bool written = write_all(file.fd, text);
+  written = ::close(std::exchange(file.fd, -1)) == 0 && written;
+  if (!written || platform::rename_file(kTemporaryName, kStatusFileName) != 0) {
+    ::unlink(kTemporaryName);
+  }
+}

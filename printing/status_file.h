@@ -1,0 +1,9 @@
+// The status file "Screen_Interface.txt" that a screen outside the system
+// shows: stock, the head job's user, the flags and the next waiting job with
+// its sheet need, seven lines. Rewritten whole after every queuing attempt
+// and every removal; a failed write is skipped and printing goes on.
+#pragma once
+
+constexpr const char kStatusFileName[] = "Screen_Interface.txt";
+
+void Screen_Interface();

@@ -1,0 +1,107 @@
+#include "admin/refill.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+TEST(RefillAmount, OnlyWholeNumbersInIntRangeAreValid) {
+  struct Row {
+    double amount;
+    bool valid;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Row rows[] = {
+      {0.0, true},           {-0.0, true},         {1.0, true},
+      {2147483647.0, true},  {2147483648.0, false}, {-1.0, false},
+      {0.5, false},          {2.5, false},          {1e300, false},
+      {std::nan(""), false}, {inf, false},          {-inf, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(is_valid_refill_amount(row.amount), row.valid) << row.amount;
+  }
+}
+
+class RefillTest : public EngineTest {
+ protected:
+  std::string refill(double paper, double ink) {
+    double request[2] = {paper, ink};
+    start_capture();
+    Refill_ink_paper(ink_paper_data, request);
+    EXPECT_EQ(request[0], 0.0);
+    EXPECT_EQ(request[1], 0.0);
+    return captured();
+  }
+};
+
+TEST_F(RefillTest, PaperIsPacedTenSheetsASecondWithProportionalRemainder) {
+  Real_Ink_paper[0] = 73.0;
+  EXPECT_EQ(refill(27, 0),
+            "Start Charging Time\n2026 - 12 - 22 - 10 - 15 - 0 -\n"
+            "Complete Charging Time\n2026 - 12 - 22 - 10 - 15 - 2\n"
+            "Now Amount of Paper : 100.000000\n"
+            "Now Amount of Ink : 300000.000000\n");
+  EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 700}));
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(fake::sleeps_under_lock(), 0);
+}
+
+TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
+  Real_Ink_paper[1] = 0.0;
+  refill(0, 9999);
+  std::vector<int> expected(99, 1000);
+  expected.push_back(990);
+  EXPECT_EQ(fake::sleeps(), expected);
+  EXPECT_EQ(Real_Ink_paper[1], 9999.0);
+  EXPECT_EQ(fake::sleeps_under_lock(), 0);
+}
+
+TEST_F(RefillTest, OverCapacityShowsBothFreeAmountsAndChangesNothing) {
+  Real_Ink_paper[0] = 73.0;
+  Real_Ink_paper[1] = 299000.0;
+  EXPECT_EQ(refill(28, 0),
+            "*******Exceed Full Amount of Charging*******\n"
+            "Able to charge amount of Paper : 27.000000\n"
+            "Able to charge amount of Ink : 1000.000000\n"
+            "****************************************\n");
+  EXPECT_EQ(refill(0, 1001).substr(0, 45),
+            "*******Exceed Full Amount of Charging*******\n");
+  EXPECT_EQ(Real_Ink_paper[0], 73.0);
+  EXPECT_EQ(Real_Ink_paper[1], 299000.0);
+  EXPECT_TRUE(fake::sleeps().empty());
+}
+
+TEST_F(RefillTest, ExactlyToCapacityIsAllowed) {
+  Real_Ink_paper[1] = 299000.0;
+  refill(0, 1000);
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+}
+
+TEST_F(RefillTest, InvalidAmountIsRefusedBeforeTheCapacityTest) {
+  EXPECT_EQ(refill(2.5, 0), "Input is wrong!!\n");
+  EXPECT_EQ(refill(0, -5), "Input is wrong!!\n");
+  EXPECT_EQ(refill(std::nan(""), 0), "Input is wrong!!\n");
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_TRUE(fake::sleeps().empty());
+}
+
+TEST_F(RefillTest, UnreadableClockIsReportedAndTheRefillStillHappens) {
+  Real_Ink_paper[0] = 90.0;
+  fake::set_clock_fails(true);
+  std::string out = refill(10, 0);
+  EXPECT_EQ(out,
+            "Start Charging Time\n(the local time cannot be read)\n"
+            "Complete Charging Time\n(the local time cannot be read)\n"
+            "Now Amount of Paper : 100.000000\n"
+            "Now Amount of Ink : 300000.000000\n");
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+}
+
+}  // namespace

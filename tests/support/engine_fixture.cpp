@@ -1,0 +1,91 @@
+#include "support/engine_fixture.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <regex>
+
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "state/printer_state.h"
+
+void reset_printer_state() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  Real_Ink_paper[0] = kPaperCapacity;
+  Real_Ink_paper[1] = kInkCapacity;
+  printing = 0;
+  Stop_Signal = 0;
+  username.clear();
+  contentname.clear();
+  current_username.clear();
+  current_contentname.clear();
+  worker_running = false;
+  job_threads_alive = 0;
+  clear_queue();
+  advance_hook = nullptr;
+}
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+void write_file(const std::string& name, const std::string& content) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+bool file_exists(const std::string& name) {
+  return std::filesystem::exists(name);
+}
+
+void EngineTest::SetUp() {
+  previous_folder_ = std::filesystem::current_path();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "printdesk-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  std::filesystem::current_path(folder_);
+  fake::install();
+  reset_printer_state();
+}
+
+void EngineTest::TearDown() {
+  if (capturing_) captured();
+  fake::uninstall();
+  reset_printer_state();
+  std::filesystem::current_path(previous_folder_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<std::string> EngineTest::output_files() const {
+  static const std::regex kOutputName(R"(\d{14}(-\d+)?\.txt)");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::string name = entry.path().filename().string();
+    if (std::regex_match(name, kOutputName)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void EngineTest::start_capture() {
+  testing::internal::CaptureStdout();
+  capturing_ = true;
+}
+
+std::string EngineTest::captured() {
+  capturing_ = false;
+  return testing::internal::GetCapturedStdout();
+}

@@ -1,0 +1,38 @@
+// The fixture the engine tests share: each test runs in a fresh temporary
+// folder, on the fake platform, with the printer state at its start values,
+// and can capture what the system writes on standard output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+// Puts the printer state, the queue and the advance hook back as at start.
+void reset_printer_state();
+
+// Numbered lines "line 1\n", "line 2\n", ... as a job's text.
+std::string numbered_lines(int count);
+
+void write_file(const std::string& name, const std::string& content);
+std::string read_file(const std::string& name);
+bool file_exists(const std::string& name);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Output files of this test's folder ("YYYYMMDDhhmmss[-N].txt"), sorted.
+  std::vector<std::string> output_files() const;
+
+  void start_capture();
+  std::string captured();
+
+  std::filesystem::path folder_;
+  std::filesystem::path previous_folder_;
+  bool capturing_ = false;
+};

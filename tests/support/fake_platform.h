@@ -1,0 +1,36 @@
+// A fake machine for the engine: the local time starts at a fixed moment and
+// moves only when something sleeps; sleeps return at once and are recorded.
+// Threads can be real, run inline on the caller, or fail to start, and the
+// clock and the file calls can be made to fail.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+enum class ThreadMode { kReal, kInline, kFail };
+
+// 2026-12-22 10:15:00 UTC; the fake local time is that zone's.
+constexpr std::time_t kStartTime = 1797934500;
+
+void install();
+void uninstall();
+
+void set_time(std::time_t seconds);
+// The fake local time now.
+std::tm now();
+std::vector<int> sleeps();
+void clear_sleeps();
+// Sleeps taken while printer_state_lock was held (single-threaded tests).
+int sleeps_under_lock();
+
+void set_thread_mode(ThreadMode mode);
+void set_clock_fails(bool fails);
+// Opening (renaming) a path whose name contains the text fails with errno.
+void fail_open_of(const std::string& text, int error);
+void fail_rename_to(const std::string& text, int error);
+void clear_file_faults();
+
+}  // namespace fake
