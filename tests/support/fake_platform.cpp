@@ -18,6 +18,7 @@ std::time_t start_seconds = kStartTime;
 long long elapsed_ms = 0;
 std::vector<int> recorded_sleeps;
 int sleeps_holding_lock = 0;
+std::function<void(int)> sleep_action;
 ThreadMode thread_mode = ThreadMode::kReal;
 bool clock_fails = false;
 std::string open_fault_text;
@@ -45,10 +46,15 @@ void fake_sleep_ms(int ms) {
   // while a single thread uses the engine.
   bool lock_free = printer_state_lock.try_lock();
   if (lock_free) printer_state_lock.unlock();
-  std::lock_guard<std::mutex> hold(fake_lock);
-  if (!lock_free) ++sleeps_holding_lock;
-  recorded_sleeps.push_back(ms);
-  elapsed_ms += ms;
+  std::function<void(int)> action;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (!lock_free) ++sleeps_holding_lock;
+    recorded_sleeps.push_back(ms);
+    elapsed_ms += ms;
+    action = sleep_action;
+  }
+  if (action) action(ms);
 }
 
 bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
@@ -107,6 +113,7 @@ void install() {
     elapsed_ms = 0;
     recorded_sleeps.clear();
     sleeps_holding_lock = 0;
+    sleep_action = nullptr;
     thread_mode = ThreadMode::kReal;
     clock_fails = false;
     open_fault_text.clear();
@@ -115,7 +122,11 @@ void install() {
   platform::install(&kFakeHooks);
 }
 
-void uninstall() { platform::install(nullptr); }
+void uninstall() {
+  platform::install(nullptr);
+  std::lock_guard<std::mutex> hold(fake_lock);
+  sleep_action = nullptr;
+}
 
 void set_time(std::time_t seconds) {
   std::lock_guard<std::mutex> hold(fake_lock);
@@ -136,6 +147,11 @@ std::vector<int> sleeps() {
 void clear_sleeps() {
   std::lock_guard<std::mutex> hold(fake_lock);
   recorded_sleeps.clear();
+}
+
+void on_sleep(std::function<void(int ms)> action) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  sleep_action = std::move(action);
 }
 
 int sleeps_under_lock() {

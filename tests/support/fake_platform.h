@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ void set_time(std::time_t seconds);
 std::tm now();
 std::vector<int> sleeps();
 void clear_sleeps();
+// Called after every sleep, on the sleeping thread, without any lock held:
+// lets a test act at the moment the engine pauses.
+void on_sleep(std::function<void(int ms)> action);
 // Sleeps taken while printer_state_lock was held (single-threaded tests).
 int sleeps_under_lock();
 

@@ -1,0 +1,100 @@
+#include "printing/measure.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+struct Fixture {
+  const char* what;
+  std::string text;
+  int ink;
+  int lines;
+  int sheets;
+};
+
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.what; }
+
+class MeasureTest : public EngineTest, public testing::WithParamInterface<Fixture> {};
+
+TEST_P(MeasureTest, CountsInkLinesAndSheets) {
+  const Fixture& f = GetParam();
+  write_file("job.txt", f.text);
+  EXPECT_EQ(Count_Char("job.txt"), f.ink);
+  EXPECT_EQ(Count_Low("job.txt"), f.lines);
+  EXPECT_EQ(Count_needpaper("job.txt"), f.sheets);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MeasureTest,
+    testing::Values(
+        Fixture{"empty", "", 0, 0, 0},
+        Fixture{"ten lines", std::string(10, '\n'), 10, 10, 1},
+        Fixture{"eleven lines", std::string(11, '\n'), 11, 11, 2},
+        Fixture{"twelve lines", numbered_lines(12), 9 * 7 + 3 * 8, 12, 2},
+        Fixture{"twenty-one lines", std::string(21, '\n'), 21, 21, 3},
+        // Only the first 30 characters count; the newline lies beyond them.
+        Fixture{"forty letters", std::string(40, 'a') + "\n", 30, 1, 1},
+        Fixture{"twenty-nine letters", std::string(29, 'a') + "\n", 30, 1, 1},
+        // Blanks take ink like every other character.
+        Fixture{"letters and blanks", "a b\n", 4, 1, 1},
+        Fixture{"only blanks", "     \n", 6, 1, 1},
+        Fixture{"a tab", "\tx\n", 3, 1, 1},
+        // Read as 254 and 46 characters: two lines of 30 each.
+        Fixture{"300 letters", std::string(300, 'x'), 60, 2, 1},
+        Fixture{"254 letters and newline", std::string(254, 'x') + "\n", 31, 2, 1},
+        // A NUL ends the text of its read; what follows in it is not measured.
+        Fixture{"a NUL", std::string("ab\0cd\nef\n", 9), 5, 2, 1},
+        Fixture{"NUL first", std::string("\0abc\n", 5), 0, 1, 1},
+        Fixture{"final line without newline", "one\ntwo", 7, 2, 1}));
+
+TEST_F(EngineTest, UnopenableFilesMeasureZero) {
+  EXPECT_EQ(Count_Char("missing.txt"), 0);
+  EXPECT_EQ(Count_Low("missing.txt"), 0);
+  EXPECT_EQ(Count_needpaper("missing.txt"), 0);
+  std::filesystem::create_directory("folder.txt");
+  EXPECT_EQ(Count_needpaper("folder.txt"), 0);
+}
+
+TEST_F(EngineTest, LongFileNamesAreMeasured) {
+  write_file("quarterly-report.txt", numbered_lines(25));
+  EXPECT_EQ(Count_needpaper("quarterly-report.txt"), 3);
+}
+
+TEST_F(EngineTest, LinesBeyondTheReadBufferAreCountedWhole) {
+  // Lines that straddle the reader's buffer are still read as one.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::string(1 + i % 40, 'z') + "\n";
+  write_file("big.txt", text);
+  long long ink = 0;
+  for (int i = 0; i < 20000; ++i) ink += std::min(2 + i % 40, 30);
+  EXPECT_EQ(Count_Low("big.txt"), 20000);
+  EXPECT_EQ(Count_Char("big.txt"), ink);
+  EXPECT_EQ(Count_needpaper("big.txt"), 2000);
+}
+
+TEST(SaturateToInt, CountsBeyondIntStopAtIntMax) {
+  EXPECT_EQ(saturate_to_int(5), 5);
+  EXPECT_EQ(saturate_to_int(INT_MAX), INT_MAX);
+  EXPECT_EQ(saturate_to_int(3LL * INT_MAX), INT_MAX);
+}
+
+TEST_F(EngineTest, ComparisonsTruncateTheStock) {
+  Real_Ink_paper[1] = 9.9;
+  EXPECT_EQ(Compare_RealInk(9), 1);
+  EXPECT_EQ(Compare_RealInk(10), 0);
+  Real_Ink_paper[1] = -0.5;  // truncates to 0
+  EXPECT_EQ(Compare_RealInk(0), 1);
+  Real_Ink_paper[1] = -3.0;
+  EXPECT_EQ(Compare_RealInk(0), 0);
+  Real_Ink_paper[0] = 2.0;
+  EXPECT_EQ(Compare_RealPaper(2), 1);
+  EXPECT_EQ(Compare_RealPaper(3), 0);
+}
+
+}  // namespace

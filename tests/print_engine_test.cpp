@@ -1,0 +1,283 @@
+#include "printing/print_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "printing/job_queue.h"
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+const std::string kFirstStamp = "2026-12-22 10:15:00\n";
+
+std::string stamp(int second) {
+  return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
+}
+
+// Lines first to last of numbered_lines.
+std::string lines_between(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+long long ink_of(const std::string& text) {
+  long long ink = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::size_t len = (end == std::string::npos ? text.size() : end + 1) - start;
+    ink += std::min<std::size_t>(len, 30);
+    start += len;
+  }
+  return ink;
+}
+
+class PrintEngineTest : public EngineTest {
+ protected:
+  // Queues the jobs and runs the worker on this thread; returns what it wrote.
+  std::string run(const std::vector<std::pair<std::string, std::string>>& jobs) {
+    for (const auto& job : jobs) push_Queue(job.first, job.second);
+    worker_running = true;
+    start_capture();
+    print();
+    return captured();
+  }
+  void expect_idle() {
+    EXPECT_EQ(arraysize, 0);
+    EXPECT_EQ(printing, 0);
+    EXPECT_EQ(Stop_Signal, 0);
+    EXPECT_FALSE(worker_running);
+    EXPECT_EQ(fake::sleeps_under_lock(), 0);
+  }
+};
+
+TEST_F(PrintEngineTest, TwentyThreeLinesMakeThreePagesWithTwoPauses) {
+  write_file("letter.txt", numbered_lines(23));
+  EXPECT_EQ(run({{"userA", "letter.txt"}}), "");
+  ASSERT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
+  EXPECT_EQ(read_file("20261222101500.txt"),
+            lines_between(1, 10) + stamp(0) + lines_between(11, 20) + stamp(1) +
+                lines_between(21, 23) + stamp(2));
+  EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000}));
+  EXPECT_EQ(Real_Ink_paper[0], 97.0);
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0 - ink_of(numbered_lines(23)));
+  expect_idle();
+}
+
+TEST_F(PrintEngineTest, TenLinesMakeOnePageWithNoPause) {
+  write_file("memo.txt", numbered_lines(10));
+  run({{"userA", "memo.txt"}});
+  EXPECT_EQ(read_file("20261222101500.txt"), numbered_lines(10) + kFirstStamp);
+  EXPECT_TRUE(fake::sleeps().empty());
+  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+}
+
+TEST_F(PrintEngineTest, FifteenLinesPrintWholeAndTheQueueGoesOn) {
+  write_file("fifteen.txt", numbered_lines(15));
+  write_file("next.txt", "next\n");
+  run({{"userA", "fifteen.txt"}, {"userB", "next.txt"}});
+  EXPECT_EQ(read_file("20261222101500.txt"),
+            lines_between(1, 10) + stamp(0) + lines_between(11, 15) + stamp(1));
+  // The next job is named after the last page's time and prints in full.
+  EXPECT_EQ(read_file("20261222101501.txt"), "next\n" + stamp(1));
+  EXPECT_EQ(Real_Ink_paper[0], 97.0);
+  expect_idle();
+}
+
+TEST_F(PrintEngineTest, LinesAreCutAtThirtyCharacters) {
+  struct Row {
+    std::string source;
+    std::string printed;
+    double ink_used;
+  };
+  const std::string a30(30, 'a');
+  const std::string x30(30, 'x');
+  const Row rows[] = {
+      {std::string(40, 'a') + "\n", a30 + "\n" + kFirstStamp, 30},
+      {std::string(29, 'a') + "\n", std::string(29, 'a') + "\n" + kFirstStamp, 30},
+      {a30 + "\n", a30 + "\n" + kFirstStamp, 30},  // its newline lies beyond 30
+      {std::string(300, 'x'), x30 + "\n" + x30 + "\n" + kFirstStamp, 60},
+      {"one\ntwo", "one\ntwo" + kFirstStamp, 7},
+      {a30, a30 + "\n" + kFirstStamp, 30},
+      {std::string("ab\0cd\nef\n", 9), "abef\n" + kFirstStamp, 5},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    write_file("job.txt", row.source);
+    run({{"userA", "job.txt"}});
+    EXPECT_EQ(read_file("20261222101500.txt"), row.printed) << row.source;
+    EXPECT_EQ(Real_Ink_paper[1], 300000.0 - row.ink_used) << row.source;
+  }
+}
+
+TEST_F(PrintEngineTest, EmptyFilePrintsAnEmptyOutputAndUsesNothing) {
+  write_file("empty.txt", "");
+  EXPECT_EQ(run({{"userA", "empty.txt"}}), "");
+  EXPECT_EQ(read_file("20261222101500.txt"), "");
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+}
+
+TEST_F(PrintEngineTest, MissingFileIsReportedAndTheNextJobPrints) {
+  write_file("memo.txt", "hello\n");
+  std::filesystem::create_directory("folder.txt");
+  EXPECT_EQ(run({{"userA", "missing.txt"}, {"userB", "folder.txt"},
+                 {"userC", "memo.txt"}}),
+            "Not exist File!!.\n\nNot exist File!!.\n\n");
+  EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
+  EXPECT_EQ(read_file("20261222101500.txt"), "hello\n" + kFirstStamp);
+  expect_idle();
+}
+
+TEST_F(PrintEngineTest, RefusalsNameWhatIsShortAndUseNothing) {
+  struct Row {
+    double paper;
+    double ink;
+    std::string message;
+  };
+  const Row rows[] = {
+      {100, 10, "Ink is not enough...Request Admin\n\n"},
+      {1, 300000, "Paper is not enough...Request Admin\n\n"},
+      {1, 10, "Ink & Paper are not enough...Request Admin\n\n"},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    Real_Ink_paper[0] = row.paper;
+    Real_Ink_paper[1] = row.ink;
+    write_file("long.txt", numbered_lines(11));  // 2 sheets, 80 ink
+    EXPECT_EQ(run({{"userA", "long.txt"}}), row.message);
+    EXPECT_TRUE(output_files().empty());
+    EXPECT_EQ(Real_Ink_paper[0], row.paper);
+    EXPECT_EQ(Real_Ink_paper[1], row.ink);
+    expect_idle();
+  }
+}
+
+TEST_F(PrintEngineTest, BlanksCountForAdmissionSoInkNeverGoesNegative) {
+  write_file("spaced.txt", "a b c d\n");  // 8 characters with the newline
+  Real_Ink_paper[1] = 5.0;
+  EXPECT_EQ(run({{"userA", "spaced.txt"}}), "Ink is not enough...Request Admin\n\n");
+  EXPECT_EQ(Real_Ink_paper[1], 5.0);
+
+  Real_Ink_paper[1] = 8.0;
+  EXPECT_EQ(run({{"userA", "spaced.txt"}}), "");
+  EXPECT_EQ(read_file("20261222101500.txt"), "a b c d\n" + kFirstStamp);
+  EXPECT_EQ(Real_Ink_paper[1], 0.0);
+}
+
+TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {
+  write_file("letter.txt", numbered_lines(23));
+  write_file("memo.txt", numbered_lines(3));
+  fake::on_sleep([](int) {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    Stop_Signal = 1;
+  });
+  EXPECT_EQ(run({{"userA", "letter.txt"}, {"userB", "memo.txt"},
+                 {"userC", "missing.txt"}}),
+            "Not exist File!!.\n\n");
+  // Page 1 only; the stopped job's next page never starts.
+  EXPECT_EQ(read_file("20261222101500.txt"), lines_between(1, 10) + kFirstStamp);
+  // The queued job is admitted, gets its own (empty) output, prints nothing.
+  EXPECT_EQ(read_file("20261222101500-1.txt"), "");
+  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+  EXPECT_EQ(fake::sleeps(), std::vector<int>{1000});
+  expect_idle();
+}
+
+TEST_F(PrintEngineTest, StopMidPageKeepsTheLinesPrintedWithoutAStamp) {
+  write_file("letter.txt", numbered_lines(23));
+  int sleeps = 0;
+  fake::on_sleep([&sleeps](int) {
+    if (++sleeps == 2) {
+      std::lock_guard<std::mutex> hold(printer_state_lock);
+      Stop_Signal = 1;
+    }
+  });
+  run({{"userA", "letter.txt"}});
+  EXPECT_EQ(read_file("20261222101500.txt"),
+            lines_between(1, 10) + stamp(0) + lines_between(11, 20) + stamp(1));
+  EXPECT_EQ(Real_Ink_paper[0], 98.0);
+}
+
+TEST_F(PrintEngineTest, LaterJobsAreNamedAfterTheLastPageStamp) {
+  write_file("letter.txt", numbered_lines(23));
+  write_file("memo.txt", numbered_lines(2));
+  run({{"userA", "letter.txt"}, {"userB", "memo.txt"}, {"userC", "memo.txt"}});
+  // The third job comes within the same second as the second: suffixed.
+  EXPECT_EQ(output_files(), (std::vector<std::string>{
+                                "20261222101500.txt", "20261222101502-1.txt",
+                                "20261222101502.txt"}));
+  EXPECT_EQ(read_file("20261222101502.txt"), numbered_lines(2) + stamp(2));
+  EXPECT_EQ(read_file("20261222101502-1.txt"), numbered_lines(2) + stamp(2));
+}
+
+TEST_F(PrintEngineTest, AnEarlierRunsOutputIsNeverOverwritten) {
+  write_file("20261222101500.txt", "yesterday's output\n");
+  std::filesystem::create_directory("20261222101500-1.txt");
+  write_file("memo.txt", "today\n");
+  run({{"userA", "memo.txt"}});
+  EXPECT_EQ(read_file("20261222101500.txt"), "yesterday's output\n");
+  EXPECT_EQ(read_file("20261222101500-2.txt"), "today\n" + kFirstStamp);
+}
+
+TEST_F(PrintEngineTest, UncreatableOutputIsReportedAndUsesNoStock) {
+  write_file("memo.txt", "hello\n");
+  fake::fail_open_of("20261222", EACCES);
+  EXPECT_EQ(run({{"userA", "memo.txt"}, {"userB", "memo.txt"}}),
+            "Cannot create an output file for memo.txt of userA; it is not printed\n"
+            "Cannot create an output file for memo.txt of userB; it is not printed\n");
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_TRUE(output_files().empty());
+  expect_idle();
+}
+
+TEST_F(PrintEngineTest, AdvanceHookRunsAfterEveryRemovalWithoutTheLock) {
+  static int calls;
+  static int sizes_seen[4];
+  calls = 0;
+  advance_hook = [] {
+    std::lock_guard<std::mutex> hold(printer_state_lock);  // not held by caller
+    sizes_seen[calls++] = arraysize;
+  };
+  write_file("memo.txt", "x\n");
+  run({{"userA", "memo.txt"}, {"userB", "missing.txt"}, {"userC", "memo.txt"}});
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(sizes_seen[0], 2);
+  EXPECT_EQ(sizes_seen[2], 0);
+  EXPECT_EQ(userarray[0], "userC");
+}
+
+TEST_F(PrintEngineTest, UnreadableClockStillPrintsWithAMessage) {
+  write_file("memo.txt", "x\n");
+  fake::set_clock_fails(true);
+  std::string out = run({{"userA", "memo.txt"}});
+  EXPECT_EQ(out,
+            "The local time cannot be read; the last reading is used\n"
+            "The local time cannot be read; the last reading is used\n");
+  ASSERT_EQ(output_files(), std::vector<std::string>{"19000101000000.txt"});
+  EXPECT_EQ(read_file("19000101000000.txt"), "x\n1900-01-01 00:00:00\n");
+  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+}
+
+TEST(TimeFormats, StampAndFileName) {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 0;
+  t.tm_mday = 5;
+  t.tm_hour = 7;
+  t.tm_min = 3;
+  t.tm_sec = 9;
+  EXPECT_EQ(timeToString(t), "2026-01-05 07:03:09");
+  EXPECT_EQ(makeToString(t), "20260105070309.txt");
+}
+
+}  // namespace
