@@ -1,0 +1,141 @@
+// Many print requests through the console path against one worker, with
+// stops and refills at random moments, on the fake clock and real threads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "admin/refill.h"
+#include "admin/user_table.h"
+#include "console/print_control.h"
+#include "printing/job_launch.h"
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/status_file.h"
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+constexpr int kRequests = 400;
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size())) {
+    ++n;
+  }
+  return n;
+}
+
+int queue_length() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  return arraysize;
+}
+
+class ConcurrencyTest : public EngineTest {};
+
+TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
+  advance_hook = Screen_Interface;
+  UserSlots slots;
+  int count = 0;
+  seed_users(slots, count);
+  for (int i = 0; i < 8; ++i) {
+    std::string text;
+    for (int line = 0; line < 11 + i; ++line) text += "job " + std::to_string(i) + " line\n";
+    write_file("job" + std::to_string(i) + ".txt", text);
+  }
+  Real_Ink_paper[0] = 30.0;
+  Real_Ink_paper[1] = 3000.0;
+  const double paper_start = 30.0;
+  const double ink_start = 3000.0;
+  double paper_refilled = 0;
+  double ink_refilled = 0;
+  int missing_requests = 0;
+
+  std::mt19937 random(20261222);
+  start_capture();
+  auto console = std::async(std::launch::async, [&] {
+    for (int i = 0; i < kRequests; ++i) {
+      int pick = static_cast<int>(random() % 9);
+      std::string file = pick == 8 ? "missing.txt" : "job" + std::to_string(pick) + ".txt";
+      if (pick == 8) ++missing_requests;
+      Print_Control("userB", file, slots, count);
+      int action = static_cast<int>(random() % 20);
+      if (action == 0) Print_Control("stop", "print", slots, count);
+      if (action == 1 || action == 2) {
+        double paper;
+        double ink;
+        {
+          std::lock_guard<std::mutex> hold(printer_state_lock);
+          paper = Real_Ink_paper[0];
+          ink = Real_Ink_paper[1];
+        }
+        // Printing only lowers the stock, so these stay within capacity.
+        double request[2] = {paper <= 90 ? 10.0 : 0.0, ink <= 299000 ? 777.0 : 0.0};
+        double requested[2] = {request[0], request[1]};
+        if (action == 1) requested[1] = request[1] = 0;
+        else requested[0] = request[0] = 0;
+        Refill_ink_paper(ink_paper_data, request);
+        paper_refilled += requested[0];
+        ink_refilled += requested[1];
+      }
+      // Mostly let the worker catch up a little, as a typing user would;
+      // now and then fire at once to fill the queue.
+      if (random() % 4 != 0) {
+        for (int tries = 0; tries < 2000 && queue_length() >= 2; ++tries) {
+          std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+      }
+    }
+    wait_for_job_threads();
+  });
+  ASSERT_EQ(console.wait_for(std::chrono::seconds(120)), std::future_status::ready)
+      << "deadlock: the requests did not all end";
+  console.get();
+  std::string out = captured();
+
+  // Every request ended in exactly one way.
+  int overflowed = count_of(out, "OverFlow!\n");
+  int refused = count_of(out, "not enough...Request Admin\n");
+  int missing = count_of(out, "Not exist File!!.\n");
+  std::vector<std::string> outputs = output_files();
+  EXPECT_EQ(overflowed + refused + missing + static_cast<int>(outputs.size()), kRequests)
+      << overflowed << " " << refused << " " << missing << " " << outputs.size();
+  EXPECT_LE(missing, missing_requests);
+  EXPECT_EQ(count_of(out, "Cannot"), 0);
+
+  // The stock moved by exactly what was printed and refilled.
+  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  long long sheets = 0;
+  long long characters = 0;
+  for (const std::string& name : outputs) {
+    std::istringstream lines(read_file(name));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (std::regex_match(line, kStamp)) {
+        ++sheets;
+      } else {
+        characters += static_cast<long long>(line.size()) + 1;
+      }
+    }
+  }
+  EXPECT_EQ(Real_Ink_paper[0], paper_start + paper_refilled - sheets);
+  EXPECT_EQ(Real_Ink_paper[1], ink_start + ink_refilled - characters);
+  EXPECT_GE(Real_Ink_paper[0], 0.0);
+  EXPECT_GE(Real_Ink_paper[1], 0.0);
+
+  // The printer is idle again.
+  EXPECT_EQ(arraysize, 0);
+  EXPECT_EQ(printing, 0);
+  EXPECT_EQ(Stop_Signal, 0);
+  EXPECT_FALSE(worker_running);
+  EXPECT_EQ(job_threads_alive, 0);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The real programs, run in a temporary folder with scripted input. These
+// take real time (the console's 500 ms pause, the 1 s page pause), so there
+// are few of them.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+#include "support/program_run.h"
+
+namespace {
+
+const std::string kMenu =
+    "1. Enter by Admin\n2. Enter by User for Print\n3. Check Ink & Paper\n"
+    "4. Exit Programm\n";
+const std::string kAdminMenu =
+    "\nSelect Function\n1.Open UserList  //Admin Show UserList ***\n"
+    "2.Remove User  //Admin Del ***\n3.Register User  //Admin Reg ***\n"
+    "4.Refill ink paper  //Admin A4 *** or Admin ink ***\n5.Exit\n";
+const std::string kPrompt =
+    "Input : UserName Input : CopyFile : \n(if you want to retrun main , input "
+    "~return main~)(if you want to stop print, input ~stop print~)\n";
+
+struct Program {
+  const char* name;
+  const char* binary;
+  bool writes_status;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+// Lines of the source as printed (all shorter than 30 characters) with a
+// page stamp after every 10th and the last; the stamps are taken from the
+// output itself and must look like one.
+void expect_printed(const std::string& output, const std::string& source, int pages) {
+  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)");
+  std::string expected;
+  std::size_t at = 0;
+  int line = 0;
+  int stamps = 0;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start) + 1;
+    expected += source.substr(start, end - start);
+    start = end;
+    ++line;
+    if (line % 10 == 0 || start == source.size()) {
+      at = expected.size();
+      ASSERT_GE(output.size(), at + 20);
+      std::string stamp = output.substr(at, 20);
+      EXPECT_TRUE(std::regex_match(stamp, kStamp)) << stamp;
+      expected += stamp;
+      ++stamps;
+    }
+  }
+  EXPECT_EQ(output, expected);
+  EXPECT_EQ(stamps, pages);
+}
+
+class EndToEndTest : public EngineTest, public testing::WithParamInterface<Program> {
+ protected:
+  ProgramRun run(const std::vector<InputChunk>& input) {
+    return run_program(GetParam().binary, folder_, input);
+  }
+};
+
+TEST_P(EndToEndTest, StockAtOnceThenEndOfInput) {
+  ProgramRun r = run({{0, "3\n"}});
+  EXPECT_EQ(r.out, kMenu + "100  300000\n" + kMenu);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_LT(r.elapsed_ms, 5000);
+}
+
+TEST_P(EndToEndTest, AdminSessionAndExit) {
+  ProgramRun r = run({{0,
+                       "1\nAdmin Reg kim\nAdmin Del userB\nAdmin Show UserList\n"
+                       "Admin A4 10\nAdmin ink 3e5\n5\n4\n"}});
+  const std::string exceed =
+      "*******Exceed Full Amount of Charging*******\n"
+      "Able to charge amount of Paper : 0.000000\n"
+      "Able to charge amount of Ink : 0.000000\n"
+      "****************************************\n";
+  EXPECT_EQ(r.out, kMenu + kAdminMenu + "Complete kim\n" + kAdminMenu +
+                       "Delete User userB \n" + kAdminMenu +
+                       "-UserList-\nuserA\nuserC\nkim\n" + kAdminMenu + exceed +
+                       kAdminMenu + exceed + kAdminMenu + kMenu + "Goodbye.\n");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST_P(EndToEndTest, PrintModeControlRequests) {
+  ProgramRun r = run({{0, "2\nstop print\nnobody memo.txt\nreturn main\n4\n"}});
+  EXPECT_EQ(r.out, kMenu + kPrompt + "Not exist printing file.\n" + kPrompt +
+                       "Not exist User\n" + kPrompt + kMenu + "Goodbye.\n");
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST_P(EndToEndTest, PrintsALetterByteForByteAndWaitsForItAtEndOfInput) {
+  std::string letter = numbered_lines(23);
+  write_file("letter.txt", letter);
+  ProgramRun r = run({{0, "2\nuserA letter.txt\n"}});
+  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt);
+  EXPECT_EQ(r.exit_status, 0);
+  ASSERT_EQ(output_files().size(), 1u);
+  expect_printed(read_file(output_files()[0]), letter, 3);
+  if (GetParam().writes_status) {
+    EXPECT_EQ(read_file("Screen_Interface.txt"),
+              "97\n" + std::to_string(300000 - 9 * 7 - 14 * 8) +
+                  "\nuserA\n1\n0\nnotexist\n0\n");
+  } else {
+    EXPECT_FALSE(file_exists("Screen_Interface.txt"));
+  }
+}
+
+TEST_P(EndToEndTest, WaitingNumberStopAndStock) {
+  write_file("letter.txt", numbered_lines(23));
+  write_file("memo.txt", numbered_lines(4));
+  // Requests are read 500 ms apart; the letter's pages end about 0, 1 and
+  // 2 s after its request, so the stop comes in the middle of a pause.
+  ProgramRun r = run({{0,
+                       "2\nuserA letter.txt\nuserB memo.txt\nnobody x\n"
+                       "stop print\nreturn main\n3\n"}});
+  const int ink_for_20_lines = 9 * 7 + 11 * 8;
+  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
+                       "Not exist User\n" + kPrompt + kPrompt + kMenu + "98  " +
+                       std::to_string(300000 - ink_for_20_lines) + "\n" + kMenu);
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<std::string> outputs = output_files();
+  ASSERT_EQ(outputs.size(), 2u);
+  expect_printed(read_file(outputs[0]), numbered_lines(20), 2);
+  EXPECT_EQ(read_file(outputs[1]), "");  // the queued job was skipped
+  if (GetParam().writes_status) {
+    EXPECT_EQ(read_file("Screen_Interface.txt"),
+              "98\n" + std::to_string(300000 - ink_for_20_lines) +
+                  "\nuserB\n1\n1\nnotexist\n0\n");
+  }
+}
+
+TEST_P(EndToEndTest, SixthJobOverflowsAndTheFiveQueuedPrint) {
+  write_file("long.txt", numbered_lines(50));  // five pages, four pauses
+  write_file("memo.txt", "memo\n");
+  ProgramRun r = run({{0,
+                       "2\nuserA long.txt\nuserB memo.txt\nuserB memo.txt\n"
+                       "userC memo.txt\nuserC memo.txt\nuserA memo.txt\n"}});
+  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
+                       "Waiting Number is 2\n" + kPrompt + "Waiting Number is 3\n" +
+                       kPrompt + "Waiting Number is 4\n" + kPrompt + "OverFlow!\n" +
+                       kPrompt);
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<std::string> outputs = output_files();
+  ASSERT_EQ(outputs.size(), 5u);
+  int memos = 0;
+  for (const std::string& name : outputs) memos += read_file(name).starts_with("memo\n");
+  EXPECT_EQ(memos, 4);
+  EXPECT_EQ(file_exists("Screen_Interface.txt"), GetParam().writes_status);
+}
+
+TEST_P(EndToEndTest, ExitWhilePrintingEndsAtOnce) {
+  write_file("long.txt", numbered_lines(50));
+  ProgramRun r = run({{0, "2\nuserA long.txt\nreturn main\n4\n"}});
+  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + kMenu + "Goodbye.\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_LT(r.elapsed_ms, 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, EndToEndTest,
+    testing::Values(Program{"printdesk", PRINTDESK_BINARY, true},
+                    Program{"printdesk_basic", PRINTDESK_BASIC_BINARY, false}));
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "admin/user_table.h"
+#include "basic/job_thread.h"
+#include "console/print_control.h"
+#include "printing/job_launch.h"
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/job_thread.h"
+#include "printing/status_file.h"
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+// Both programs' job threads, which must agree on what the user is told.
+struct Program {
+  const char* name;
+  JobThreadBody job_thread;
+  bool writes_status;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+class JobThreadTest : public EngineTest, public testing::WithParamInterface<Program> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    fake::set_thread_mode(fake::ThreadMode::kInline);
+    if (GetParam().writes_status) advance_hook = Screen_Interface;
+  }
+  // A worker that is busy with `queued` jobs.
+  void busy_worker(int queued) {
+    worker_running = true;
+    for (int i = 0; i < queued; ++i) push_Queue("userC", "memo.txt");
+  }
+  std::string request(const std::string& user, const std::string& file) {
+    start_capture();
+    GetParam().job_thread(user, file);
+    return captured();
+  }
+};
+
+TEST_P(JobThreadTest, FirstRequestBecomesTheWorkerAndPrints) {
+  write_file("memo.txt", numbered_lines(3));
+  EXPECT_EQ(request("userA", "memo.txt"), "");
+  EXPECT_EQ(read_file("20261222101500.txt"), numbered_lines(3) + "2026-12-22 10:15:00\n");
+  EXPECT_FALSE(worker_running);
+  EXPECT_EQ(file_exists(kStatusFileName), GetParam().writes_status);
+}
+
+TEST_P(JobThreadTest, LaterRequestIsToldHowManyJobsAreAhead) {
+  busy_worker(1);
+  EXPECT_EQ(request("userB", "missing.txt"), "Waiting Number is 1\n");
+  EXPECT_EQ(arraysize, 2);
+  EXPECT_EQ(userarray[1], "userB");
+  EXPECT_EQ(contentarray[1], "missing.txt");
+}
+
+TEST_P(JobThreadTest, SixthJobOverflowsWithoutAWaitingNumber) {
+  busy_worker(5);
+  EXPECT_EQ(request("userB", "memo.txt"), "OverFlow!\n");
+  EXPECT_EQ(arraysize, 5);
+  EXPECT_EQ(userarray[4], "userC");
+}
+
+TEST_P(JobThreadTest, RequestBetweenTheLastRemovalAndTheEmptyTestJoinsTheRun) {
+  busy_worker(0);  // the worker has removed its last job, not yet seen it
+  write_file("memo.txt", "late\n");
+  EXPECT_EQ(request("userB", "memo.txt"), "Waiting Number is 0\n");
+  print();  // the same worker goes on and finds it
+  EXPECT_EQ(read_file("20261222101500.txt"), "late\n2026-12-22 10:15:00\n");
+  EXPECT_FALSE(worker_running);
+}
+
+TEST_P(JobThreadTest, StatusFileOnlyFromPrintdesk) {
+  busy_worker(1);
+  write_file("report.txt", numbered_lines(25));
+  request("userB", "report.txt");
+  if (GetParam().writes_status) {
+    EXPECT_EQ(read_file(kStatusFileName), "100\n300000\nuserC\n0\n0\nuserB\n3\n");
+  } else {
+    EXPECT_FALSE(file_exists(kStatusFileName));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, JobThreadTest,
+    testing::Values(Program{"printdesk", print_start, true},
+                    Program{"printdesk_basic", basic_print_start, false}));
+
+class PrintControlTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    seed_users(slots_, count_);
+    fake::set_thread_mode(fake::ThreadMode::kInline);
+    advance_hook = Screen_Interface;
+  }
+  std::string control(const std::string& user, const std::string& file) {
+    start_capture();
+    Print_Control(user, file, slots_, count_);
+    return captured();
+  }
+  UserSlots slots_;
+  int count_ = 0;
+};
+
+TEST_F(PrintControlTest, ControlRequestsNeedBothWordsExactly) {
+  print_num = 0;
+  EXPECT_EQ(control("return", "main"), "");
+  EXPECT_EQ(print_num, 1);
+  print_num = 0;
+  EXPECT_EQ(control("return", "mains"), "Not exist User\n");
+  EXPECT_EQ(control("stop", "printer"), "Not exist User\n");
+  EXPECT_EQ(print_num, 0);
+}
+
+TEST_F(PrintControlTest, StopWhileIdleSaysSoAndChangesNoFlag) {
+  EXPECT_EQ(control("stop", "print"), "Not exist printing file.\n");
+  EXPECT_EQ(Stop_Signal, 0);
+}
+
+TEST_F(PrintControlTest, StopWhilePrintingSetsTheSignalSilently) {
+  printing = 1;
+  EXPECT_EQ(control("stop", "print"), "");
+  EXPECT_EQ(Stop_Signal, 1);
+}
+
+TEST_F(PrintControlTest, UserNamedStopAskingForPrintStopsInstead) {
+  Register_User(slots_, "stop", count_);
+  write_file("print", "x\n");
+  EXPECT_EQ(control("stop", "print"), "Not exist printing file.\n");
+  EXPECT_TRUE(output_files().empty());
+}
+
+TEST_F(PrintControlTest, UnknownOrTruncatedUserIsRefused) {
+  EXPECT_EQ(control("userD", "memo.txt"), "Not exist User\n");
+  EXPECT_EQ(control("userA" + std::string(195, 'x'), "memo.txt"), "Not exist User\n");
+  EXPECT_EQ(arraysize, 0);
+}
+
+TEST_F(PrintControlTest, RegisteredUserPrintsALongFileName) {
+  write_file("quarterly-report.txt", "figures\n");
+  EXPECT_EQ(control("userA", "quarterly-report.txt"), "");
+  EXPECT_EQ(read_file("20261222101500.txt"), "figures\n2026-12-22 10:15:00\n");
+  EXPECT_EQ(contentarray[0], "quarterly-report.txt");
+}
+
+TEST_F(PrintControlTest, ThreadThatCannotStartQueuesNothing) {
+  fake::set_thread_mode(fake::ThreadMode::kFail);
+  write_file("memo.txt", "x\n");
+  EXPECT_EQ(control("userA", "memo.txt"),
+            "Cannot start a print job for memo.txt now; nothing is queued, "
+            "please ask again\n");
+  EXPECT_EQ(arraysize, 0);
+  EXPECT_FALSE(worker_running);
+  EXPECT_EQ(job_threads_alive, 0);
+  EXPECT_TRUE(output_files().empty());
+  wait_for_job_threads();  // returns at once: nothing is left running
+}
+
+}  // namespace
