@@ -8,25 +8,6 @@
 #include <mutex>
 #include <regex>
 
-#include "printing/job_queue.h"
-#include "printing/print_engine.h"
-#include "state/printer_state.h"
-
-void reset_printer_state() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
-  Real_Ink_paper[0] = kPaperCapacity;
-  Real_Ink_paper[1] = kInkCapacity;
-  printing = 0;
-  Stop_Signal = 0;
-  username.clear();
-  contentname.clear();
-  current_username.clear();
-  current_contentname.clear();
-  worker_running = false;
-  job_threads_alive = 0;
-  clear_queue();
-  advance_hook = nullptr;
-}
 
 std::string numbered_lines(int count) {
   std::string text;

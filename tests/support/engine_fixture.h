@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/state_reset.h"
 
-// Puts the printer state, the queue and the advance hook back as at start.
-void reset_printer_state();
 
 // Numbered lines "line 1\n", "line 2\n", ... as a job's text.
 std::string numbered_lines(int count);
