@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <random>
 
 #include "platform/platform.h"
 #include "state/printer_state.h"
@@ -19,6 +20,26 @@ long long elapsed_ms = 0;
 std::vector<int> recorded_sleeps;
 int sleeps_holding_lock = 0;
 std::function<void(int)> sleep_action;
+double fault_chance = 0.0;
+std::mt19937 fault_random;
+FaultCounts injected;
+
+// Decides under fake_lock whether this call is to fail.
+bool random_fault_locked(int* counter) {
+  if (fault_chance <= 0.0) return false;
+  if (std::uniform_real_distribution<double>(0.0, 1.0)(fault_random) >= fault_chance) {
+    return false;
+  }
+  ++*counter;
+  return true;
+}
+
+// Output files start with the digits of their time; the status file and its
+// temporary share its name.
+bool is_output_or_status(const char* path) {
+  return (path[0] >= '0' && path[0] <= '9') ||
+         std::string(path).find("Screen_Interface") != std::string::npos;
+}
 ThreadMode thread_mode = ThreadMode::kReal;
 bool clock_fails = false;
 std::string open_fault_text;
@@ -35,7 +56,7 @@ std::tm local_now_locked() {
 
 bool fake_local_time(std::tm* out) {
   std::lock_guard<std::mutex> hold(fake_lock);
-  if (clock_fails) return false;
+  if (clock_fails || random_fault_locked(&injected.clock_reads)) return false;
   *out = local_now_locked();
   return true;
 }
@@ -62,6 +83,7 @@ bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     mode = thread_mode;
+    if (random_fault_locked(&injected.thread_starts)) mode = ThreadMode::kFail;
   }
   switch (mode) {
     case ThreadMode::kFail:
@@ -84,6 +106,11 @@ int fake_open_file(const char* path, int flags, int mode) {
       errno = open_fault_error;
       return -1;
     }
+    if ((flags & O_CREAT) != 0 && is_output_or_status(path) &&
+        random_fault_locked(&injected.file_opens)) {
+      errno = EIO;
+      return -1;
+    }
   }
   return platform::system_hooks().open_file(path, flags, mode);
 }
@@ -94,6 +121,10 @@ int fake_rename_file(const char* from, const char* to) {
     if (!rename_fault_text.empty() &&
         std::string(to).find(rename_fault_text) != std::string::npos) {
       errno = rename_fault_error;
+      return -1;
+    }
+    if (random_fault_locked(&injected.renames)) {
+      errno = EIO;
       return -1;
     }
   }
@@ -114,6 +145,8 @@ void install() {
     recorded_sleeps.clear();
     sleeps_holding_lock = 0;
     sleep_action = nullptr;
+    fault_chance = 0.0;
+    injected = FaultCounts{};
     thread_mode = ThreadMode::kReal;
     clock_fails = false;
     open_fault_text.clear();
@@ -179,6 +212,17 @@ void fail_rename_to(const std::string& text, int error) {
   std::lock_guard<std::mutex> hold(fake_lock);
   rename_fault_text = text;
   rename_fault_error = error;
+}
+
+void set_random_faults(double chance, unsigned seed) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  fault_chance = chance;
+  fault_random.seed(seed);
+}
+
+FaultCounts faults_injected() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return injected;
 }
 
 void clear_file_faults() {

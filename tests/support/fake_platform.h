@@ -37,4 +37,16 @@ void fail_open_of(const std::string& text, int error);
 void fail_rename_to(const std::string& text, int error);
 void clear_file_faults();
 
+// From now on each thread start, clock reading, creation of an output or
+// status file and rename fails with the given chance (0 turns this off).
+void set_random_faults(double chance, unsigned seed);
+struct FaultCounts {
+  int thread_starts = 0;
+  int clock_reads = 0;
+  int file_opens = 0;
+  int renames = 0;
+  int total() const { return thread_starts + clock_reads + file_opens + renames; }
+};
+FaultCounts faults_injected();
+
 }  // namespace fake

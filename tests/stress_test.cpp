@@ -1,0 +1,83 @@
+// Thousands of print requests through each program's print mode while
+// refills run and stops come at random moments (fake clock, real threads).
+// Run under ThreadSanitizer by `make test-tsan`.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "basic/print_mode.h"
+#include "console/print_control.h"
+#include "support/engine_fixture.h"
+#include "support/print_storm.h"
+
+namespace {
+
+int storm_requests() {
+  const char* wanted = std::getenv("PRINTDESK_STRESS_REQUESTS");
+  return wanted != nullptr ? std::atoi(wanted) : 2000;
+}
+
+void expect_sound(const StormResult& r) {
+  EXPECT_TRUE(r.finished);
+  EXPECT_EQ(r.accounted(), r.requests)
+      << "printed " << r.printed << " stopped " << r.stopped << " skipped "
+      << r.skipped << " refused " << r.refused << " overflowed " << r.overflowed
+      << " missing " << r.missing << " cannot_create " << r.cannot_create
+      << " cannot_start " << r.cannot_start;
+  EXPECT_EQ(r.duplicated, 0);
+  EXPECT_EQ(r.wrong_output, 0);
+  EXPECT_EQ(r.invariant_breaks, 0);
+  EXPECT_EQ(r.paper, r.paper_expected);
+  EXPECT_EQ(r.ink, r.ink_expected);
+  EXPECT_TRUE(r.idle_at_end);
+  EXPECT_EQ(r.lost(), 0);
+}
+
+struct Program {
+  const char* name;
+  PrintMode print_mode;
+  bool status_file;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+class StressTest : public EngineTest, public testing::WithParamInterface<Program> {};
+
+TEST_P(StressTest, EveryRequestEndsOnceAndTheStockAddsUp) {
+  StormOptions options;
+  options.print_mode = GetParam().print_mode;
+  options.status_file = GetParam().status_file;
+  options.requests = storm_requests();
+  options.seed = 20261222;
+  StormResult r = run_print_storm(options);
+  report_storm(GetParam().name, r);
+  expect_sound(r);
+  // The storm reached every way a request can end.
+  EXPECT_GT(r.printed, 0);
+  EXPECT_GT(r.refused, 0);
+  EXPECT_GT(r.overflowed, 0);
+  EXPECT_GT(r.missing, 0);
+  EXPECT_GT(r.stopped + r.skipped, 0);
+}
+
+TEST_P(StressTest, RandomPlatformFaultsLoseNothing) {
+  StormOptions options;
+  options.print_mode = GetParam().print_mode;
+  options.status_file = GetParam().status_file;
+  options.requests = storm_requests() / 2;
+  options.seed = 7;
+  options.fault_chance = 0.05;
+  StormResult r = run_print_storm(options);
+  report_storm((std::string(GetParam().name) + "-faults").c_str(), r);
+  expect_sound(r);
+  EXPECT_GT(r.faults, 0);
+  EXPECT_GT(r.cannot_create, 0);
+  EXPECT_GT(r.cannot_start, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StressTest,
+    testing::Values(Program{"printdesk", print_mode, true},
+                    Program{"printdesk_basic", basic_print_mode, false}));
+
+}  // namespace

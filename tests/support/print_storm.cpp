@@ -1,0 +1,277 @@
+#include "support/print_storm.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "admin/refill.h"
+#include "admin/user_table.h"
+#include "console/input.h"
+#include "printing/job_launch.h"
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/status_file.h"
+#include "state/printer_state.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+constexpr double kPaperStart = 20.0;
+constexpr double kInkStart = 5000.0;
+
+std::string source_text(int request) {
+  std::string text;
+  for (int line = 1; line <= 1 + request % 23; ++line) {
+    text += "r" + std::to_string(request) + " l" + std::to_string(line) + "\n";
+  }
+  return text;
+}
+
+std::string slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size())) {
+    ++n;
+  }
+  return n;
+}
+
+enum { kIdle, kStarting, kPrinting };
+
+int printer_activity() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  if (!worker_running) return kIdle;
+  return printing == 1 ? kPrinting : kStarting;
+}
+
+// Checks what must hold at every moment.
+bool state_is_sound() {
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  if (arraysize < 0 || arraysize > kQueueRows) return false;
+  if (Real_Ink_paper[0] < 0 || Real_Ink_paper[1] < 0) return false;
+  if (Real_Ink_paper[0] > kPaperCapacity || Real_Ink_paper[1] > kInkCapacity) return false;
+  if (!worker_running && (arraysize != 0 || printing != 0 || Stop_Signal != 0)) return false;
+  return true;
+}
+
+// Builds the console input: one request per line, now and then a stop.
+std::string build_script(int requests, std::mt19937& random) {
+  static const char* kUsers[] = {"userA", "userB", "userC"};
+  std::string script;
+  for (int i = 0; i < requests; ++i) {
+    std::string user = kUsers[random() % 3];
+    if (random() % 12 == 0) {
+      script += user + " gone" + std::to_string(i) + ".txt\n";
+    } else {
+      script += user + " r" + std::to_string(i) + ".txt\n";
+    }
+    if (random() % 15 == 0) script += "stop print\n";
+  }
+  return script;
+}
+
+void account_outputs(int requests, StormResult* result, long long* sheets,
+                     long long* characters) {
+  static const std::regex kOutputName(R"(\d{14}(-\d+)?\.txt)");
+  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  std::vector<int> times_printed(requests, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (!std::regex_match(name, kOutputName)) continue;
+    std::string content = slurp(name);
+    if (content.empty()) {
+      ++result->skipped;
+      continue;
+    }
+    std::istringstream lines(content);
+    std::string line;
+    std::string body;
+    long long stamps = 0;
+    while (std::getline(lines, line)) {
+      if (std::regex_match(line, kStamp)) {
+        ++stamps;
+      } else {
+        body += line + "\n";
+        *characters += static_cast<long long>(line.size()) + 1;
+      }
+    }
+    *sheets += stamps;
+    int request = std::atoi(body.c_str() + 1);
+    if (body[0] != 'r' || request < 0 || request >= requests) {
+      ++result->wrong_output;
+      continue;
+    }
+    if (++times_printed[request] > 1) ++result->duplicated;
+    std::string source = source_text(request);
+    long long body_lines = std::count(body.begin(), body.end(), '\n');
+    if (body == source && stamps == (body_lines + 9) / 10) {
+      ++result->printed;
+    } else if (source.starts_with(body) && stamps == body_lines / 10) {
+      ++result->stopped;
+    } else {
+      ++result->wrong_output;
+    }
+  }
+}
+
+}  // namespace
+
+long long StormResult::lost() const {
+  return std::llabs(static_cast<long long>(requests) - accounted()) + duplicated +
+         wrong_output + static_cast<long long>(std::fabs(paper - paper_expected)) +
+         static_cast<long long>(std::fabs(ink - ink_expected));
+}
+
+StormResult run_print_storm(const StormOptions& options) {
+  StormResult result;
+  result.requests = options.requests;
+  std::mt19937 random(options.seed);
+  for (int i = 0; i < options.requests; ++i) {
+    std::ofstream("r" + std::to_string(i) + ".txt") << source_text(i);
+  }
+  std::string script = build_script(options.requests, random);
+  {
+    std::lock_guard<std::mutex> hold(printer_state_lock);
+    Real_Ink_paper[0] = kPaperStart;
+    Real_Ink_paper[1] = kInkStart;
+  }
+  advance_hook = options.status_file ? Screen_Interface : nullptr;
+
+  std::atomic<std::thread::id> console_thread{};
+  std::atomic<bool> console_done{false};
+  std::atomic<int> breaks{0};
+  unsigned pacing_seed = options.seed * 7919u;
+  // A typing user mostly lets the printer finish before the next request,
+  // sometimes types on once a job prints (so a stop lands mid-job), and now
+  // and then sends requests at once to fill the queue. A page pause takes a
+  // moment of real time.
+  fake::on_sleep([&console_thread, pacing_seed](int ms) {
+    static thread_local std::mt19937 pace(pacing_seed);
+    if (std::this_thread::get_id() != console_thread.load()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      return;
+    }
+    if (ms != 500) return;
+    unsigned mode = pace() % 4;
+    if (mode == 3) return;
+    for (int tries = 0; tries < 2000; ++tries) {
+      int state = printer_activity();
+      if (state == kIdle || (mode == 2 && state == kPrinting)) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  if (options.fault_chance > 0) fake::set_random_faults(options.fault_chance, options.seed);
+
+  testing::internal::CaptureStdout();
+  std::thread monitor([&] {
+    while (!console_done.load()) {
+      if (!state_is_sound()) ++breaks;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  double paper_refilled = 0;
+  double ink_refilled = 0;
+  std::thread refiller([&] {
+    while (!console_done.load()) {
+      double paper;
+      double ink;
+      {
+        std::lock_guard<std::mutex> hold(printer_state_lock);
+        paper = Real_Ink_paper[0];
+        ink = Real_Ink_paper[1];
+      }
+      // Only the refill raises the stock, so these stay within capacity.
+      // Refills come late, so some jobs find the stock short first.
+      double request[2] = {paper < 2 ? 10.0 : 0.0, paper >= 2 && ink < 150 ? 777.0 : 0.0};
+      if (request[0] > 0 || request[1] > 0) {
+        double asked[2] = {request[0], request[1]};
+        Refill_ink_paper(ink_paper_data, request);
+        paper_refilled += asked[0];
+        ink_refilled += asked[1];
+        ++result.refills;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+
+  std::FILE* input = fmemopen(script.data(), script.size(), "r");
+  auto console = std::async(std::launch::async, [&] {
+    console_thread = std::this_thread::get_id();
+    UserSlots slots;
+    int count = 0;
+    seed_users(slots, count);
+    set_console_input(input);
+    options.print_mode(slots, count);
+    wait_for_job_threads();
+  });
+  result.finished = console.wait_for(std::chrono::seconds(options.watchdog_seconds)) ==
+                    std::future_status::ready;
+  if (!result.finished) {
+    // The engine hangs; nothing can be trusted or cleaned up past this.
+    std::fprintf(stderr, "print storm: no end after %d s\n", options.watchdog_seconds);
+    std::abort();
+  }
+  console.get();
+  console_done = true;
+  monitor.join();
+  refiller.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  set_console_input(nullptr);
+  std::fclose(input);
+  fake::on_sleep(nullptr);
+  fake::set_random_faults(0.0, 0);
+
+  result.invariant_breaks = breaks.load();
+  result.faults = fake::faults_injected().total();
+  result.overflowed = count_of(out, "OverFlow!\n");
+  result.refused = count_of(out, "not enough...Request Admin\n");
+  result.missing = count_of(out, "Not exist File!!.\n");
+  result.cannot_create = count_of(out, "Cannot create an output file");
+  result.cannot_start = count_of(out, "Cannot start a print job");
+  long long sheets = 0;
+  long long characters = 0;
+  account_outputs(options.requests, &result, &sheets, &characters);
+
+  std::lock_guard<std::mutex> hold(printer_state_lock);
+  result.paper = Real_Ink_paper[0];
+  result.ink = Real_Ink_paper[1];
+  result.paper_expected = kPaperStart + paper_refilled - static_cast<double>(sheets);
+  result.ink_expected = kInkStart + ink_refilled - static_cast<double>(characters);
+  result.idle_at_end = arraysize == 0 && !worker_running && printing == 0 &&
+                       Stop_Signal == 0 && job_threads_alive == 0;
+  return result;
+}
+
+void report_storm(const char* name, const StormResult& r) {
+  const char* path = std::getenv("RELIABILITY_OUT");
+  if (path == nullptr || *path == '\0') return;
+  std::ofstream out(path, std::ios::app);
+  out << "stress " << name << " requests=" << r.requests
+      << " printed=" << r.printed << " stopped=" << r.stopped
+      << " skipped=" << r.skipped << " refused=" << r.refused
+      << " overflowed=" << r.overflowed << " missing=" << r.missing
+      << " cannot_create=" << r.cannot_create << " cannot_start=" << r.cannot_start
+      << " refills=" << r.refills << " faults=" << r.faults
+      << " hangs=" << (r.finished ? 0 : 1) << " invariant_breaks=" << r.invariant_breaks
+      << " lost=" << r.lost() << "\n";
+}
