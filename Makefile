@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
 
-.PHONY: all build run test test-asan test-tsan install clean
+.PHONY: all build run test test-asan test-tsan fuzz fuzz-ci reliability bench install clean
 
 all: build
 
@@ -33,8 +33,30 @@ test-tsan:
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
 
+# libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer, in
+# build-fuzz/; each runs FUZZ_SECONDS from a scratch copy of its seed corpus.
+FUZZ_CXX ?= clang++
+fuzz-ci: FUZZ_SECONDS ?= 60
+fuzz: FUZZ_SECONDS ?= 600
+
+fuzz-ci fuzz:
+	$(CMAKE) -S . -B build-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPRINTDESK_SANITIZE=address,undefined -DPRINTDESK_FUZZ=ON -DPRINTDESK_TESTS=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+	bash tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# Fuzzing, the print storms under ThreadSanitizer and the fault tests, in
+# one table; FUZZ_SECONDS per fuzz target (default 60).
+reliability:
+	bash scripts/reliability.sh
+
+bench:
+	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRINTDESK_BENCH=ON
+	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
+	build-bench/bench/printdesk_bench
+
 install: build
 	$(CMAKE) --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz build-bench

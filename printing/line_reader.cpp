@@ -71,6 +71,7 @@ bool next_line(LineReader& reader, std::string_view* text) {
   }
   if (taken == 0) return false;
   const void* nul = std::memchr(reader.line, '\0', taken);
+  reader.cut_by_nul = nul != nullptr;
   if (nul != nullptr) {
     taken = static_cast<std::size_t>(static_cast<const char*>(nul) - reader.line);
   }

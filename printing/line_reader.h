@@ -23,6 +23,7 @@ struct LineReader {
   std::size_t pos = 0;
   std::size_t len = 0;
   bool at_end = false;
+  bool cut_by_nul = false;  // the last line's text ended at a NUL byte
   char line[kLineReadBytes];
 };
 

@@ -79,11 +79,13 @@ bool admit(const JobMeasure& need) {
 }
 
 // Appends one line as printed: at most 30 characters, ended by a newline
-// that takes no ink when the line was cut. Returns the ink it takes.
-long long print_line(std::string_view text, std::string* page) {
+// that takes no ink when the line was cut at the width or by a NUL byte (so
+// a cut line never runs on into the next). Returns the ink it takes.
+long long print_line(std::string_view text, bool cut_by_nul, std::string* page) {
   long long width = ink_for_line(text.size());
   page->append(text.data(), static_cast<std::size_t>(width));
-  if (width == kLineWidth && text[kLineWidth - 1] != '\n') page->push_back('\n');
+  bool cut_at_width = width == kLineWidth && text[kLineWidth - 1] != '\n';
+  if (cut_at_width || cut_by_nul) page->push_back('\n');
   return width;
 }
 
@@ -97,7 +99,7 @@ bool print_pages(int source, long long lines, int output, std::tm* naming) {
     if (stop_requested()) break;
     std::string_view text;
     if (!next_line(reader, &text)) break;
-    use_stock(1, print_line(text, &page));
+    use_stock(1, print_line(text, reader.cut_by_nul, &page));
     bool last = line == lines;
     if (line % kLinesPerSheet != 0 && !last) continue;
 

@@ -106,7 +106,11 @@ TEST_F(PrintEngineTest, LinesAreCutAtThirtyCharacters) {
       {std::string(300, 'x'), x30 + "\n" + x30 + "\n" + kFirstStamp, 60},
       {"one\ntwo", "one\ntwo" + kFirstStamp, 7},
       {a30, a30 + "\n" + kFirstStamp, 30},
-      {std::string("ab\0cd\nef\n", 9), "abef\n" + kFirstStamp, 5},
+      // A NUL ends the text; the line still ends there, with a free newline.
+      {std::string("ab\0cd\nef\n", 9), "ab\nef\n" + kFirstStamp, 5},
+      {std::string(29, 'a') + std::string("\0\nbb\n", 5),
+       std::string(29, 'a') + "\nbb\n" + kFirstStamp, 32},
+      {std::string("x\0", 2), "x\n" + kFirstStamp, 1},
   };
   for (const Row& row : rows) {
     reset_printer_state();
