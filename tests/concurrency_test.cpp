@@ -24,15 +24,6 @@ namespace {
 
 constexpr int kRequests = 400;
 
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + what.size())) {
-    ++n;
-  }
-  return n;
-}
-
 int queue_length() {
   std::lock_guard<std::mutex> hold(printer_state_lock);
   return arraysize;

@@ -16,6 +16,9 @@
 // Numbered lines "line 1\n", "line 2\n", ... as a job's text.
 std::string numbered_lines(int count);
 
+// How many times what occurs in text, without overlaps.
+int count_of(const std::string& text, const std::string& what);
+
 void write_file(const std::string& name, const std::string& content);
 std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);

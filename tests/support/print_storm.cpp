@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -27,6 +26,7 @@
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "support/engine_fixture.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -40,20 +40,6 @@ std::string source_text(int request) {
     text += "r" + std::to_string(request) + " l" + std::to_string(line) + "\n";
   }
   return text;
-}
-
-std::string slurp(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int count_of(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + what.size())) {
-    ++n;
-  }
-  return n;
 }
 
 enum { kIdle, kStarting, kPrinting };
@@ -98,7 +84,7 @@ void account_outputs(int requests, StormResult* result, long long* sheets,
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
     if (!std::regex_match(name, kOutputName)) continue;
-    std::string content = slurp(name);
+    std::string content = read_file(name);
     if (content.empty()) {
       ++result->skipped;
       continue;
