@@ -31,6 +31,9 @@ bool fill(LineReader& reader) {
 }  // namespace
 
 UniqueFd open_job_source(const std::string& name) {
+  // Jobs are the text files of the printer's own folder: a name that reaches
+  // into another folder (a path) names no job.
+  if (name.find('/') != std::string::npos) return UniqueFd();
   UniqueFd file(platform::open_file(name.c_str(), O_RDONLY));
   if (!file.valid()) return file;
   struct stat info {};

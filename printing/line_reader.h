@@ -13,8 +13,8 @@
 
 constexpr std::size_t kLineReadBytes = 254;
 
-// Opens a job's source file for reading; invalid when it cannot be opened or
-// is a directory.
+// Opens a job's source file, a file of the working folder, for reading;
+// invalid when it cannot be opened, is a directory or the name is a path.
 UniqueFd open_job_source(const std::string& name);
 
 struct LineReader {

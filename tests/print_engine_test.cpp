@@ -141,6 +141,17 @@ TEST_F(PrintEngineTest, MissingFileIsReportedAndTheNextJobPrints) {
   expect_idle();
 }
 
+TEST_F(PrintEngineTest, OnlyFilesOfTheWorkingFolderArePrinted) {
+  std::filesystem::create_directory("sub");
+  write_file("sub/memo.txt", "elsewhere\n");
+  write_file("memo.txt", "here\n");
+  std::string absolute = (folder_ / "memo.txt").string();
+  EXPECT_EQ(run({{"userA", "sub/memo.txt"}, {"userA", "../memo.txt"}, {"userA", absolute}}),
+            "Not exist File!!.\n\nNot exist File!!.\n\nNot exist File!!.\n\n");
+  EXPECT_TRUE(output_files().empty());
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+}
+
 TEST_F(PrintEngineTest, RefusalsNameWhatIsShortAndUseNothing) {
   struct Row {
     double paper;
