@@ -60,14 +60,23 @@ bool state_is_sound() {
   return true;
 }
 
+// More sheets than the printer holds: always refused.
+constexpr char kPosterName[] = "poster.txt";
+constexpr int kPosterLines = 1001;
+
 // Builds the console input: one request per line, now and then a stop.
+// Most requests name a file of their own; some a missing file, some the
+// poster.
 std::string build_script(int requests, std::mt19937& random) {
   static const char* kUsers[] = {"userA", "userB", "userC"};
   std::string script;
   for (int i = 0; i < requests; ++i) {
     std::string user = kUsers[random() % 3];
-    if (random() % 12 == 0) {
+    int kind = static_cast<int>(random() % 25);
+    if (kind < 2) {
       script += user + " gone" + std::to_string(i) + ".txt\n";
+    } else if (kind == 2) {
+      script += user + " " + kPosterName + "\n";
     } else {
       script += user + " r" + std::to_string(i) + ".txt\n";
     }
@@ -135,6 +144,10 @@ StormResult run_print_storm(const StormOptions& options) {
   for (int i = 0; i < options.requests; ++i) {
     std::ofstream("r" + std::to_string(i) + ".txt") << source_text(i);
   }
+  {
+    std::ofstream poster(kPosterName);
+    for (int line = 0; line < kPosterLines; ++line) poster << "poster\n";
+  }
   std::string script = build_script(options.requests, random);
   {
     std::lock_guard<std::mutex> hold(printer_state_lock);
@@ -144,20 +157,24 @@ StormResult run_print_storm(const StormOptions& options) {
   advance_hook = options.status_file ? Screen_Interface : nullptr;
 
   std::atomic<std::thread::id> console_thread{};
+  std::atomic<std::thread::id> refill_thread{};
   std::atomic<bool> console_done{false};
   std::atomic<int> breaks{0};
   unsigned pacing_seed = options.seed * 7919u;
   // A typing user mostly lets the printer finish before the next request,
   // sometimes types on once a job prints (so a stop lands mid-job), and now
   // and then sends requests at once to fill the queue. A page pause takes a
-  // moment of real time.
-  fake::on_sleep([&console_thread, pacing_seed](int ms) {
+  // moment of real time; a refill's paced steps take none.
+  fake::on_sleep([&console_thread, &refill_thread, pacing_seed](int ms) {
     static thread_local std::mt19937 pace(pacing_seed);
+    if (std::this_thread::get_id() == refill_thread.load()) return;
     if (std::this_thread::get_id() != console_thread.load()) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
       return;
     }
     if (ms != 500) return;
+    static thread_local int prompts = 0;
+    if (++prompts % 100 < 8) return;  // a burst: eight requests at once
     unsigned mode = pace() % 4;
     if (mode == 3) return;
     for (int tries = 0; tries < 2000; ++tries) {
@@ -178,6 +195,7 @@ StormResult run_print_storm(const StormOptions& options) {
   double paper_refilled = 0;
   double ink_refilled = 0;
   std::thread refiller([&] {
+    refill_thread = std::this_thread::get_id();
     while (!console_done.load()) {
       double paper;
       double ink;
@@ -188,7 +206,7 @@ StormResult run_print_storm(const StormOptions& options) {
       }
       // Only the refill raises the stock, so these stay within capacity.
       // Refills come late, so some jobs find the stock short first.
-      double request[2] = {paper < 2 ? 10.0 : 0.0, paper >= 2 && ink < 150 ? 777.0 : 0.0};
+      double request[2] = {paper < 3 ? 20.0 : 0.0, paper >= 3 && ink < 300 ? 2777.0 : 0.0};
       if (request[0] > 0 || request[1] > 0) {
         double asked[2] = {request[0], request[1]};
         Refill_ink_paper(ink_paper_data, request);
@@ -196,7 +214,7 @@ StormResult run_print_storm(const StormOptions& options) {
         ink_refilled += asked[1];
         ++result.refills;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
 
