@@ -6,7 +6,6 @@
 #include <future>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -102,14 +101,13 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
   EXPECT_EQ(count_of(out, "Cannot"), 0);
 
   // The stock moved by exactly what was printed and refilled.
-  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
   long long sheets = 0;
   long long characters = 0;
   for (const std::string& name : outputs) {
     std::istringstream lines(read_file(name));
     std::string line;
     while (std::getline(lines, line)) {
-      if (std::regex_match(line, kStamp)) {
+      if (is_stamp_line(line)) {
         ++sheets;
       } else {
         characters += static_cast<long long>(line.size()) + 1;

@@ -3,7 +3,6 @@
 // are few of them.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@ void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 // page stamp after every 10th and the last; the stamps are taken from the
 // output itself and must look like one.
 void expect_printed(const std::string& output, const std::string& source, int pages) {
-  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)");
   std::string expected;
   std::size_t at = 0;
   int line = 0;
@@ -40,7 +38,7 @@ void expect_printed(const std::string& output, const std::string& source, int pa
       at = expected.size();
       ASSERT_GE(output.size(), at + 20);
       std::string stamp = output.substr(at, 20);
-      EXPECT_TRUE(std::regex_match(stamp, kStamp)) << stamp;
+      EXPECT_TRUE(is_stamp_line(stamp.substr(0, 19)) && stamp[19] == '\n') << stamp;
       expected += stamp;
       ++stamps;
     }

@@ -28,6 +28,7 @@
 #include "state/printer_state.h"
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void make_job_files() {
                        std::string(29, 'z') + "\n" + std::string(45, 'w')},
   };
   for (auto& [name, text] : files) {
-    fuzz::write_file(name, text);
+    write_file(name, text);
     job_files.push_back({name, text, model_print(text)});
   }
   if (::mkdir(kFolderJob, 0755) != 0) {
@@ -164,11 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (is_job_file(name)) continue;
     if (name == kStatusFileName) {
       FUZZ_CHECK(!basic, run + "printdesk_basic wrote the status file");
-      check_status_file(fuzz::read_file(name));
+      check_status_file(read_file(name));
       fuzz::remove_file(name);
       continue;
     }
-    FUZZ_CHECK(fuzz::is_output_name(name), run + "left a file named \"" + fuzz::printable(name) +
+    FUZZ_CHECK(is_output_name(name), run + "left a file named \"" + fuzz::printable(name) +
                                                "\"");
     outputs.push_back(name);
   }
@@ -178,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // that a user asked to print.
   std::vector<PrintModel> earlier;
   for (const std::string& name : outputs) {
-    std::string output = fuzz::read_file(name);
+    std::string output = read_file(name);
     bool known = false;
     for (const JobFile& file : job_files) {
       std::vector<std::string> stamps;
@@ -197,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::remove_file(name);
   }
   for (const JobFile& file : job_files) {
-    FUZZ_CHECK(fuzz::read_file(file.name) == file.text, run + "job file " + file.name +
+    FUZZ_CHECK(read_file(file.name) == file.text, run + "job file " + file.name +
                                                             " changed");
   }
   return 0;

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fuzz {
@@ -139,21 +137,6 @@ void fail(const char* file, int line, const char* condition, const std::string& 
   std::abort();
 }
 
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& name, std::string_view content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "cannot write %s\n", name.c_str());
-    std::abort();
-  }
-}
-
 std::vector<std::string> folder_names() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -166,21 +149,6 @@ std::vector<std::string> folder_names() {
 void remove_file(const std::string& name) {
   std::error_code ignored;
   std::filesystem::remove(name, ignored);
-}
-
-bool is_output_name(const std::string& name) {
-  constexpr std::size_t kDigits = 14;
-  if (name.size() < kDigits + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return false;
-  for (std::size_t i = 0; i < kDigits; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-  }
-  std::string_view rest(name.data() + kDigits, name.size() - kDigits - 4);
-  if (rest.empty()) return true;
-  if (rest.size() < 2 || rest[0] != '-' || rest[1] == '0') return false;
-  for (char c : rest.substr(1)) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
 }
 
 std::string printable(std::string_view bytes, std::size_t limit) {

@@ -1,5 +1,5 @@
-// What the fuzz targets share: a quiet standard output, a private working
-// folder, small file helpers and the check that stops the run (with a
+// What the fuzz targets share (besides support/test_files.h): a quiet
+// standard output, a private working folder, small folder helpers and the check that stops the run (with a
 // message on standard error) when an invariant breaks.
 #pragma once
 
@@ -35,15 +35,10 @@ struct InPrivateFolder {
 [[noreturn]] void fail(const char* file, int line, const char* condition,
                        const std::string& detail);
 
-std::string read_file(const std::string& name);
-void write_file(const std::string& name, std::string_view content);
 // Names in the current folder, sorted, without "." and "..".
 std::vector<std::string> folder_names();
 // Removes a file (or an empty folder); a missing one is fine.
 void remove_file(const std::string& name);
-
-// "YYYYMMDDhhmmss.txt" or "YYYYMMDDhhmmss-N.txt".
-bool is_output_name(const std::string& name);
 
 // The bytes with control and non-ASCII bytes escaped, cut after limit bytes.
 std::string printable(std::string_view bytes, std::size_t limit = 160);

@@ -30,6 +30,7 @@
 #include "state/printer_state.h"
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pauses_seen = 0;
 
   std::string text = job_text(data, size);
-  fuzz::write_file(kJobFile, text);
+  write_file(kJobFile, text);
   PrintModel model = model_print(text);
   const double paper = pick_paper(data[0], model);
   const double ink = pick_ink(data[1], model);
@@ -164,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& name = outputs[0];
   FUZZ_CHECK(fits, job + "admitted although the stock is short");
-  FUZZ_CHECK(fuzz::is_output_name(name), job + "output file named \"" + name + "\"");
-  std::string output = fuzz::read_file(name);
+  FUZZ_CHECK(is_output_name(name), job + "output file named \"" + name + "\"");
+  std::string output = read_file(name);
   fuzz::remove_file(name);
 
   std::vector<std::string> stamps;

@@ -3,10 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <regex>
 
 
 std::string numbered_lines(int count) {
@@ -22,17 +19,6 @@ int count_of(const std::string& text, const std::string& what) {
     ++n;
   }
   return n;
-}
-
-void write_file(const std::string& name, const std::string& content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
 }
 
 bool file_exists(const std::string& name) {
@@ -60,11 +46,10 @@ void EngineTest::TearDown() {
 }
 
 std::vector<std::string> EngineTest::output_files() const {
-  static const std::regex kOutputName(R"(\d{14}(-\d+)?\.txt)");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     std::string name = entry.path().filename().string();
-    if (std::regex_match(name, kOutputName)) names.push_back(name);
+    if (is_output_name(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -11,6 +11,7 @@
 
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
+#include "support/test_files.h"
 
 
 // Numbered lines "line 1\n", "line 2\n", ... as a job's text.
@@ -19,8 +20,6 @@ std::string numbered_lines(int count);
 // How many times what occurs in text, without overlaps.
 int count_of(const std::string& text, const std::string& what);
 
-void write_file(const std::string& name, const std::string& content);
-std::string read_file(const std::string& name);
 bool file_exists(const std::string& name);
 
 class EngineTest : public ::testing::Test {

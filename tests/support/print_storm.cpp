@@ -10,7 +10,6 @@
 #include <future>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,12 +86,10 @@ std::string build_script(int requests, std::mt19937& random) {
 
 void account_outputs(int requests, StormResult* result, long long* sheets,
                      long long* characters) {
-  static const std::regex kOutputName(R"(\d{14}(-\d+)?\.txt)");
-  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
   std::vector<int> times_printed(requests, 0);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
-    if (!std::regex_match(name, kOutputName)) continue;
+    if (!is_output_name(name)) continue;
     std::string content = read_file(name);
     if (content.empty()) {
       ++result->skipped;
@@ -103,7 +100,7 @@ void account_outputs(int requests, StormResult* result, long long* sheets,
     std::string body;
     long long stamps = 0;
     while (std::getline(lines, line)) {
-      if (std::regex_match(line, kStamp)) {
+      if (is_stamp_line(line)) {
         ++stamps;
       } else {
         body += line + "\n";

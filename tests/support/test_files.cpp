@@ -1,0 +1,42 @@
+#include "support/test_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& name, std::string_view content) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    std::abort();
+  }
+}
+
+bool is_output_name(const std::string& name) {
+  constexpr std::size_t kDigits = 14;
+  if (name.size() < kDigits + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return false;
+  for (std::size_t i = 0; i < kDigits; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  std::string_view rest(name.data() + kDigits, name.size() - kDigits - 4);
+  if (rest.empty()) return true;
+  if (rest.size() < 2 || rest[0] != '-' || rest[1] == '0') return false;
+  for (char c : rest.substr(1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool is_stamp_line(const std::string& line) {
+  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  return std::regex_match(line, kStamp);
+}
