@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "state/printer_state.h"
 
@@ -22,14 +23,15 @@ void add_to_stock(double* stock, int index, int amount) {
 // Adds amount in whole steps of step_size, one per second, then the remainder
 // at the same rate.
 void paced_add(double* stock, int index, int amount, int step_size) {
+  Pacer pacer = start_pacing();
   for (int i = 0; i < amount / step_size; ++i) {
     add_to_stock(stock, index, step_size);
-    platform::sleep_ms(kStepMs);
+    pace_step(pacer, kStepMs);
   }
   int rest = amount % step_size;
   if (rest != 0) {
     add_to_stock(stock, index, rest);
-    platform::sleep_ms(rest * kStepMs / step_size);
+    pace_step(pacer, rest * kStepMs / step_size);
   }
 }
 

@@ -17,6 +17,13 @@ bool system_local_time(std::tm* out) {
   return localtime_r(&now, out) != nullptr;
 }
 
+long long system_steady_ms() {
+  // Truncated, so a sleep until a deadline computed from it never ends early.
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 void system_sleep_ms(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -40,7 +47,7 @@ int system_rename_file(const char* from, const char* to) {
   return std::rename(from, to);
 }
 
-const Hooks kSystemHooks = {system_local_time, system_sleep_ms,
+const Hooks kSystemHooks = {system_local_time, system_steady_ms, system_sleep_ms,
                             system_start_thread, system_open_file,
                             system_rename_file};
 
@@ -49,6 +56,8 @@ std::atomic<const Hooks*> current_hooks{&kSystemHooks};
 }  // namespace
 
 bool local_time(std::tm* out) { return current_hooks.load()->local_time(out); }
+
+long long steady_ms() { return current_hooks.load()->steady_ms(); }
 
 void sleep_ms(int ms) { current_hooks.load()->sleep_ms(ms); }
 

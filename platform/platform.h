@@ -1,5 +1,5 @@
-// The one seam between the printer and the machine: the local clock, the
-// millisecond sleep, the start of a detached thread and the few file calls
+// The one seam between the printer and the machine: the local clock, a
+// steady clock for pacing, the millisecond sleep, the start of a detached thread and the few file calls
 // that create or replace files. Everything that waits or reads the time goes
 // through here, so tests can install hooks that run the engine on a fake
 // clock with no real waiting, or make any of these calls fail.
@@ -13,6 +13,7 @@ namespace platform {
 
 struct Hooks {
   bool (*local_time)(std::tm* out);
+  long long (*steady_ms)();
   void (*sleep_ms)(int ms);
   bool (*start_thread)(std::function<void()> body, std::thread::id* id);
   int (*open_file)(const char* path, int flags, int mode);
@@ -21,6 +22,9 @@ struct Hooks {
 
 // Broken-down local time now; false when the clock cannot be read.
 bool local_time(std::tm* out);
+// Milliseconds on a clock that only moves forward, from an arbitrary start.
+long long steady_ms();
+// Sleeps at least ms milliseconds (nothing for ms <= 0).
 void sleep_ms(int ms);
 // Runs body on a new detached thread; false (and body dropped) when no thread
 // could be started.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "printing/job_queue.h"
 #include "printing/line_reader.h"
@@ -94,6 +95,7 @@ long long print_line(std::string_view text, bool cut_by_nul, std::string* page) 
 bool print_pages(int source, long long lines, int output, std::tm* naming) {
   LineReader reader;
   start_reading(reader, source);
+  Pacer pacer = start_pacing();
   std::string page;
   for (long long line = 1; line <= lines; ++line) {
     if (stop_requested()) break;
@@ -109,7 +111,7 @@ bool print_pages(int source, long long lines, int output, std::tm* naming) {
     page += '\n';
     if (!write_all(output, page)) return false;
     page.clear();
-    if (!last) platform::sleep_ms(kPagePauseMs);
+    if (!last) pace_step(pacer, kPagePauseMs);
   }
   return write_all(output, page);
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <string_view>
 #include <string>
 
+#include "printing/line_reader.h"
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
 
@@ -98,3 +101,44 @@ TEST_F(EngineTest, ComparisonsTruncateTheStock) {
 }
 
 }  // namespace
+
+// What the printer reads: the measure must agree with it line for line.
+JobMeasure measure_as_printed(const std::string& name) {
+  UniqueFd source = open_job_source(name);
+  LineReader reader;
+  start_reading(reader, source.fd);
+  JobMeasure measure;
+  std::string_view text;
+  while (next_line(reader, &text)) {
+    ++measure.lines;
+    measure.ink += ink_for_line(text.size());
+  }
+  measure.sheets = (measure.lines + kLinesPerSheet - 1) / kLinesPerSheet;
+  return measure;
+}
+
+TEST_F(EngineTest, MeasureAgreesWithThePrintersReadsOnAnyBytes) {
+  // Lines around the 254-byte read and the 64 KiB buffer, with NULs at the
+  // edges of reads, in random files of up to 300 KiB.
+  std::mt19937 random(20261222);
+  const int lengths[] = {0, 1, 29, 30, 31, 252, 253, 254, 255, 507, 508, 509, 70000};
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    std::size_t size = random() % (300 * 1024);
+    while (text.size() < size) {
+      int length = lengths[random() % std::size(lengths)];
+      std::string line(static_cast<std::size_t>(length), 'a' + random() % 26);
+      if (length > 0 && random() % 4 == 0) line[random() % length] = '\0';
+      if (length > 0 && random() % 8 == 0) line[length - 1] = '\0';
+      text += line;
+      if (random() % 5 != 0) text += '\n';
+    }
+    write_file("job.txt", text);
+    JobMeasure expected = measure_as_printed("job.txt");
+    UniqueFd source = open_job_source("job.txt");
+    JobMeasure got = measure_open_file(source.fd);
+    ASSERT_EQ(got.lines, expected.lines) << "round " << round;
+    ASSERT_EQ(got.ink, expected.ink) << "round " << round;
+    ASSERT_EQ(got.sheets, expected.sheets) << "round " << round;
+  }
+}

@@ -71,6 +71,14 @@ TEST_F(PrintEngineTest, TwentyThreeLinesMakeThreePagesWithTwoPauses) {
   expect_idle();
 }
 
+TEST_F(PrintEngineTest, PagePausesKeepToTheJobsScheduleWhenSleepsRunLong) {
+  write_file("report.txt", numbered_lines(45));
+  fake::set_oversleep_ms(4);
+  run({{"userA", "report.txt"}});
+  EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 996, 996, 996}));
+  EXPECT_EQ(fake::elapsed(), 4004);
+}
+
 TEST_F(PrintEngineTest, TenLinesMakeOnePageWithNoPause) {
   write_file("memo.txt", numbered_lines(10));
   run({{"userA", "memo.txt"}});

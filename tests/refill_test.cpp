@@ -63,6 +63,39 @@ TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
   EXPECT_EQ(fake::sleeps_under_lock(), 0);
 }
 
+TEST_F(RefillTest, StepsKeepToTheirScheduleWhenSleepsRunLong) {
+  // Each sleep ends late by the oversleep; the next one is shortened by it,
+  // so a refill ends one oversleep after its whole time, never many.
+  struct Row {
+    double paper_at;
+    double ink_at;
+    double paper;
+    double ink;
+    int oversleep;
+    std::vector<int> head;  // the first sleeps
+    std::size_t count;
+    long long elapsed;
+  };
+  const Row rows[] = {
+      {73, 300000, 27, 0, 5, {1000, 995, 695}, 3, 2705},
+      {100, 298000, 0, 2000, 3, {1000, 997, 997}, 20, 20003},
+      {100, 0, 0, 300000, 2, {1000, 998, 998}, 3000, 3000002},
+      {100, 0, 0, 150, 7, {1000, 493}, 2, 1507},
+  };
+  for (const Row& row : rows) {
+    fake::install();
+    fake::set_oversleep_ms(row.oversleep);
+    Real_Ink_paper[0] = row.paper_at;
+    Real_Ink_paper[1] = row.ink_at;
+    refill(row.paper, row.ink);
+    std::vector<int> sleeps = fake::sleeps();
+    ASSERT_EQ(sleeps.size(), row.count) << row.ink;
+    EXPECT_EQ(std::vector<int>(sleeps.begin(), sleeps.begin() + row.head.size()),
+              row.head);
+    EXPECT_EQ(fake::elapsed(), row.elapsed) << row.paper << " " << row.ink;
+  }
+}
+
 TEST_F(RefillTest, OverCapacityShowsBothFreeAmountsAndChangesNothing) {
   Real_Ink_paper[0] = 73.0;
   Real_Ink_paper[1] = 299000.0;

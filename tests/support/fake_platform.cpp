@@ -17,6 +17,7 @@ namespace {
 std::mutex fake_lock;
 std::time_t start_seconds = kStartTime;
 long long elapsed_ms = 0;
+int oversleep_ms = 0;
 std::vector<int> recorded_sleeps;
 int sleeps_holding_lock = 0;
 std::function<void(int)> sleep_action;
@@ -61,6 +62,11 @@ bool fake_local_time(std::tm* out) {
   return true;
 }
 
+long long fake_steady_ms() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return elapsed_ms;
+}
+
 void fake_sleep_ms(int ms) {
   // Finds sleeps taken holding the lock; with other threads running, one
   // that holds it for a moment is counted too, so tests check this only
@@ -72,7 +78,7 @@ void fake_sleep_ms(int ms) {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (!lock_free) ++sleeps_holding_lock;
     recorded_sleeps.push_back(ms);
-    elapsed_ms += ms;
+    elapsed_ms += ms + oversleep_ms;
     action = sleep_action;
   }
   if (action) action(ms);
@@ -131,7 +137,7 @@ int fake_rename_file(const char* from, const char* to) {
   return platform::system_hooks().rename_file(from, to);
 }
 
-const platform::Hooks kFakeHooks = {fake_local_time, fake_sleep_ms,
+const platform::Hooks kFakeHooks = {fake_local_time, fake_steady_ms, fake_sleep_ms,
                                     fake_start_thread, fake_open_file,
                                     fake_rename_file};
 
@@ -142,6 +148,7 @@ void install() {
     std::lock_guard<std::mutex> hold(fake_lock);
     start_seconds = kStartTime;
     elapsed_ms = 0;
+    oversleep_ms = 0;
     recorded_sleeps.clear();
     sleeps_holding_lock = 0;
     sleep_action = nullptr;
@@ -170,6 +177,16 @@ void set_time(std::time_t seconds) {
 std::tm now() {
   std::lock_guard<std::mutex> hold(fake_lock);
   return local_now_locked();
+}
+
+long long elapsed() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return elapsed_ms;
+}
+
+void set_oversleep_ms(int ms) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  oversleep_ms = ms;
 }
 
 std::vector<int> sleeps() {

@@ -1,5 +1,6 @@
-// A fake machine for the engine: the local time starts at a fixed moment and
-// moves only when something sleeps; sleeps return at once and are recorded.
+// A fake machine for the engine: the local time and the steady clock start at
+// a fixed moment and move only when something sleeps; sleeps return at once
+// and are recorded.
 // Threads can be real, run inline on the caller, or fail to start, and the
 // clock and the file calls can be made to fail.
 #pragma once
@@ -22,6 +23,11 @@ void uninstall();
 void set_time(std::time_t seconds);
 // The fake local time now.
 std::tm now();
+// Milliseconds the fake clocks have moved since install() or set_time().
+long long elapsed();
+// From now on every sleep moves the clocks ms further than asked, as a busy
+// machine oversleeps.
+void set_oversleep_ms(int ms);
 std::vector<int> sleeps();
 void clear_sleeps();
 // Called after every sleep, on the sleeping thread, without any lock held:

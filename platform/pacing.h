@@ -1,0 +1,13 @@
+// Paces a series of steps (refill steps, the pages of a job) against
+// deadlines counted from the series' start: a step that oversleeps shortens
+// the next pause, so n steps of d ms end n * d ms after the start however
+// many there are, instead of drifting by every step's oversleep.
+#pragma once
+
+struct Pacer {
+  long long deadline_ms = 0;  // on platform::steady_ms()
+};
+
+Pacer start_pacing();
+// Sleeps until step_ms after the previous step's deadline.
+void pace_step(Pacer& pacer, int step_ms);
