@@ -1,0 +1,37 @@
+// Reading printdesk's status file: the seven lines of Screen_Interface.txt
+// checked and turned into numbers and names, or told apart as missing or
+// unreadable. The file is small and replaced whole, so it is read whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr const char kStatusFileName[] = "Screen_Interface.txt";
+inline constexpr int kPaperCapacity = 100;
+inline constexpr int kInkCapacity = 300000;
+
+struct PrinterStatus {
+  int paper = 0;
+  int ink = 0;
+  std::string head_user;  // empty before the first job
+  bool printing = false;
+  bool stopping = false;
+  std::string next_user;  // empty when no job waits
+  int next_sheets = 0;
+};
+
+enum class StatusKind { missing, unreadable, ok };
+
+struct StatusReading {
+  StatusKind kind = StatusKind::missing;
+  PrinterStatus status;  // meaningful only when kind is ok
+};
+
+// The whole text of a status file, or nothing when it is not one that
+// printdesk writes (line count, final newline, numbers and their ranges).
+std::optional<PrinterStatus> parse_status(std::string_view text);
+
+// Reads FOLDER/Screen_Interface.txt. Anything but a readable regular file
+// with a good text is unreadable, except a file that is not there at all.
+StatusReading read_status(const std::string& folder);
