@@ -1,0 +1,277 @@
+// printdesk_screen --once, the real binary in a temporary folder: the exact
+// snapshot for each kind of status file, and the command line's answers.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen_process.h"
+
+namespace {
+
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+
+class ScreenOnceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = make_temp_folder("screen-once"); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  FinishedRun once(const std::vector<std::string>& extra_env = {}) {
+    return run_to_end({kScreen, "--once", folder_.string()}, folder_, extra_env);
+  }
+  std::string header() const { return "printdesk in " + folder_.string() + "\n"; }
+  std::string unreadable() const { return "unreadable status in " + folder_.string() + "\n"; }
+
+  std::filesystem::path folder_;
+};
+
+struct Snapshot {
+  const char* name;
+  const char* file;
+  const char* panel;  // after the header line
+};
+
+void PrintTo(const Snapshot& s, std::ostream* os) { *os << s.name; }
+
+class ScreenSnapshotTest : public ScreenOnceTest,
+                           public ::testing::WithParamInterface<Snapshot> {};
+
+TEST_P(ScreenSnapshotTest, PrintsThePanelAndSucceeds) {
+  replace_file(folder_, "Screen_Interface.txt", GetParam().file);
+  // A colour asked for must not reach plain output.
+  FinishedRun run = once({"NO_COLOR="});
+  EXPECT_EQ(run.out, header() + GetParam().panel);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScreenSnapshotTest,
+    ::testing::Values(
+        Snapshot{"IdleAfterTheFirstJob", "100\n300000\nuserA\n0\n0\nnotexist\n0\n",
+                 "paper  [####################]  100 / 100 sheets\n"
+                 "ink    [####################]  300000 / 300000  100%\n"
+                 "state  idle\n"
+                 "head   userA\n"
+                 "next   none\n"},
+        Snapshot{"PrintingWithAJobWaiting", "97\n299310\nuserA\n1\n0\nuserB\n3\n",
+                 "paper  [###################.]   97 / 100 sheets\n"
+                 "ink    [###################.]  299310 / 300000   99%\n"
+                 "state  printing\n"
+                 "head   userA\n"
+                 "next   userB (3 sheets)\n"},
+        Snapshot{"StoppingWinsOverPrinting", "50\n150000\nuserC\n1\n1\nuserA\n1\n",
+                 "paper  [##########..........]   50 / 100 sheets\n"
+                 "ink    [##########..........]  150000 / 300000   50%\n"
+                 "state  stopping\n"
+                 "head   userC\n"
+                 "next   userA (1 sheet)\n"},
+        Snapshot{"StopRequestedBetweenJobs", "60\n200000\nuserB\n0\n1\nnotexist\n0\n",
+                 "paper  [############........]   60 / 100 sheets\n"
+                 "ink    [#############.......]  200000 / 300000   66%\n"
+                 "state  stopping\n"
+                 "head   userB\n"
+                 "next   none\n"},
+        Snapshot{"WaitingJobWhoseFileIsGone", "100\n300000\nuserA\n0\n0\nuserB\n0\n",
+                 "paper  [####################]  100 / 100 sheets\n"
+                 "ink    [####################]  300000 / 300000  100%\n"
+                 "state  idle\n"
+                 "head   userA\n"
+                 "next   userB (0 sheets)\n"},
+        Snapshot{"JustUnderATenthIsLow", "9\n29999\nuserA\n1\n0\nnotexist\n0\n",
+                 "paper  [##..................]    9 / 100 sheets  low\n"
+                 "ink    [##..................]   29999 / 300000    9%  low\n"
+                 "state  printing\n"
+                 "head   userA\n"
+                 "next   none\n"},
+        Snapshot{"ATenthIsNotLow", "10\n30000\nuserA\n0\n0\nnotexist\n0\n",
+                 "paper  [##..................]   10 / 100 sheets\n"
+                 "ink    [##..................]   30000 / 300000   10%\n"
+                 "state  idle\n"
+                 "head   userA\n"
+                 "next   none\n"},
+        Snapshot{"EmptyAndAlmostFull", "0\n299999\nuserA\n0\n0\nnotexist\n0\n",
+                 "paper  [....................]    0 / 100 sheets  low\n"
+                 "ink    [###################.]  299999 / 300000   99%\n"
+                 "state  idle\n"
+                 "head   userA\n"
+                 "next   none\n"},
+        Snapshot{"BeforeTheFirstJob", "100\n300000\n\n0\n0\nnotexist\n0\n",
+                 "paper  [####################]  100 / 100 sheets\n"
+                 "ink    [####################]  300000 / 300000  100%\n"
+                 "state  idle\n"
+                 "head   none\n"
+                 "next   none\n"},
+        Snapshot{"LongNamesWhole",
+                 "100\n300000\nquarterly-report-owner-with-a-long-name\n0\n0\n"
+                 "another-user-whose-name-goes-on-and-on\n12\n",
+                 "paper  [####################]  100 / 100 sheets\n"
+                 "ink    [####################]  300000 / 300000  100%\n"
+                 "state  idle\n"
+                 "head   quarterly-report-owner-with-a-long-name\n"
+                 "next   another-user-whose-name-goes-on-and-on (12 sheets)\n"},
+        Snapshot{"ControlBytesInANameAreNotPassedOn",
+                 "100\n300000\nevil\x1b[2Jname\n0\n0\nnotexist\n0\n",
+                 "paper  [####################]  100 / 100 sheets\n"
+                 "ink    [####################]  300000 / 300000  100%\n"
+                 "state  idle\n"
+                 "head   evil?[2Jname\n"
+                 "next   none\n"}),
+    case_name<Snapshot>);
+
+struct BadFile {
+  const char* name;
+  const char* file;
+};
+
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+
+class ScreenBadFileTest : public ScreenOnceTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(ScreenBadFileTest, IsUnreadableAndFails) {
+  replace_file(folder_, "Screen_Interface.txt", GetParam().file);
+  FinishedRun run = once();
+  EXPECT_EQ(run.out, unreadable());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScreenBadFileTest,
+    ::testing::Values(
+        BadFile{"Empty", ""},
+        BadFile{"PartialWrite", "100\n3000"},
+        BadFile{"NoFinalNewline", "100\n300000\nuserA\n0\n0\nnotexist\n0"},
+        BadFile{"SixLines", "100\n300000\nuserA\n0\n0\nnotexist\n"},
+        BadFile{"EightLines", "100\n300000\nuserA\n0\n0\nnotexist\n0\n0\n"},
+        BadFile{"WindowsLineEnds", "100\r\n300000\r\nuserA\r\n0\r\n0\r\nnotexist\r\n0\r\n"},
+        BadFile{"PaperNotANumber", "lots\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperWithTrailingText", "100x\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperWithABlank", " 100\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperWithAPlus", "+100\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperAFraction", "99.5\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperEmpty", "\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperOverCapacity", "101\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PaperNegative", "-1\n300000\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"InkOverCapacity", "100\n300001\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"InkNegative", "100\n-5\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"InkOverflowing", "100\n99999999999999999999\nuserA\n0\n0\nnotexist\n0\n"},
+        BadFile{"PrintingFlagTwo", "100\n300000\nuserA\n2\n0\nnotexist\n0\n"},
+        BadFile{"PrintingFlagWord", "100\n300000\nuserA\nyes\n0\nnotexist\n0\n"},
+        BadFile{"StopFlagTwo", "100\n300000\nuserA\n0\n2\nnotexist\n0\n"},
+        BadFile{"StopFlagMissing", "100\n300000\nuserA\n0\n\nnotexist\n0\n"},
+        BadFile{"NextUserEmpty", "100\n300000\nuserA\n0\n0\n\n0\n"},
+        BadFile{"SheetsNegative", "100\n300000\nuserA\n1\n0\nuserB\n-3\n"},
+        BadFile{"SheetsNotANumber", "100\n300000\nuserA\n1\n0\nuserB\nthree\n"},
+        BadFile{"SheetsTooMany", "100\n300000\nuserA\n1\n0\nuserB\n3000000000\n"},
+        BadFile{"BlankInTheHeadName", "100\n300000\nuser A\n0\n0\nnotexist\n0\n"},
+        BadFile{"BlankInTheNextName", "100\n300000\nuserA\n1\n0\nuser\tB\n3\n"}),
+    case_name<BadFile>);
+
+TEST_F(ScreenOnceTest, MissingFileIsWaitedForAndFails) {
+  FinishedRun run = once();
+  EXPECT_EQ(run.out, "waiting for printdesk in " + folder_.string() + "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST_F(ScreenOnceTest, ThingsThatAreNotAFileAreUnreadable) {
+  std::filesystem::path status = folder_ / "Screen_Interface.txt";
+  std::filesystem::create_directory(status);
+  FinishedRun as_folder = once();
+  EXPECT_EQ(as_folder.out, unreadable());
+  EXPECT_EQ(as_folder.exit_status, 1);
+
+  std::filesystem::remove(status);
+  ASSERT_EQ(::mkfifo(status.c_str(), 0644), 0);
+  // No writer will ever come: a reader that waited for one would time out.
+  FinishedRun as_fifo = once();
+  EXPECT_FALSE(as_fifo.timed_out);
+  EXPECT_EQ(as_fifo.out, unreadable());
+  EXPECT_EQ(as_fifo.exit_status, 1);
+}
+
+TEST_F(ScreenOnceTest, WithoutAFolderTheCurrentOneIsShownByItsFullName) {
+  replace_file(folder_, "Screen_Interface.txt", "100\n300000\nuserA\n0\n0\nnotexist\n0\n");
+  FinishedRun run = run_to_end({kScreen, "--once"}, folder_);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), header());
+  EXPECT_EQ(run.exit_status, 0);
+
+  FinishedRun relative = run_to_end({kScreen, "--once", "."}, folder_);
+  EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), "printdesk in .\n");
+  EXPECT_EQ(relative.exit_status, 0);
+}
+
+TEST_F(ScreenOnceTest, AFolderThatIsNotThereIsAnError) {
+  std::string gone = (folder_ / "gone").string();
+  FinishedRun missing = run_to_end({kScreen, "--once", gone}, folder_);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "printdesk_screen: cannot watch " + gone + ": No such file or directory\n");
+  EXPECT_EQ(missing.exit_status, 1);
+
+  replace_file(folder_, "plain.txt", "not a folder\n");
+  std::string file = (folder_ / "plain.txt").string();
+  FinishedRun not_folder = run_to_end({kScreen, file}, folder_);
+  EXPECT_EQ(not_folder.out, "");
+  EXPECT_EQ(not_folder.err, "printdesk_screen: cannot watch " + file + ": not a folder\n");
+  EXPECT_EQ(not_folder.exit_status, 1);
+}
+
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_status;
+  const char* out_start;  // what stdout begins with
+  const char* err;        // stderr exactly
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
+
+class ScreenCommandLineTest : public ScreenOnceTest,
+                              public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(ScreenCommandLineTest, Answers) {
+  std::vector<std::string> args{kScreen};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  FinishedRun run = run_to_end(args, folder_);
+  EXPECT_EQ(run.out.substr(0, std::string(GetParam().out_start).size()), GetParam().out_start);
+  if (std::string(GetParam().out_start).empty()) {
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(run.err, GetParam().err);
+  EXPECT_EQ(run.exit_status, GetParam().exit_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ScreenCommandLineTest,
+    ::testing::Values(
+        CommandLine{"Help", {"--help"}, 0, "Usage: printdesk_screen [--once] [--poll] [FOLDER]\n", ""},
+        CommandLine{"ShortHelp", {"-h"}, 0, "Usage: printdesk_screen", ""},
+        CommandLine{"HelpWinsOverTheRest", {"--once", "--help", "x"}, 0, "Usage:", ""},
+        CommandLine{"Version", {"--version"}, 0, "printdesk_screen " PRINTDESK_VERSION "\n", ""},
+        CommandLine{"UnknownOption", {"--colour"}, 2, "",
+                    "printdesk_screen: unknown option '--colour'\n"
+                    "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"UnknownShortOption", {"-x", "--once"}, 2, "",
+                    "printdesk_screen: unknown option '-x'\n"
+                    "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"TwoFolders", {"--once", "a", "b"}, 2, "",
+                    "printdesk_screen: only one folder can be watched, got 'b' too\n"
+                    "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"EmptyFolderName", {"--once", ""}, 2, "",
+                    "printdesk_screen: the folder name is empty\n"
+                    "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"FolderAfterDoubleDash", {"--once", "--", "--help"}, 1, "",
+                    "printdesk_screen: cannot watch --help: No such file or directory\n"}),
+    case_name<CommandLine>);
+
+}  // namespace

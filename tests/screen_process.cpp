@@ -1,0 +1,191 @@
+#include "screen_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// In the child: stdin from /dev/null, the given fds as stdout and stderr.
+[[noreturn]] void exec_child(const std::vector<std::string>& args,
+                             const std::filesystem::path& folder,
+                             const std::vector<std::string>& extra_env, int out, int err) {
+  int null_fd = ::open("/dev/null", O_RDONLY);
+  ::dup2(null_fd, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  if (::chdir(folder.c_str()) != 0) ::_exit(127);
+  for (const std::string& setting : extra_env) ::putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                       const std::vector<std::string>& extra_env, int timeout_ms) {
+  FinishedRun run;
+  int out[2];
+  int err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return run;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  long long started = now_ms();
+  pid_t child = ::fork();
+  if (child == 0) exec_child(args, folder, extra_env, out[1], err[1]);
+  ::close(out[1]);
+  ::close(err[1]);
+
+  pollfd wanted[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&run.out, &run.err};
+  int open_count = 2;
+  char buffer[4096];
+  while (open_count > 0) {
+    long long left = timeout_ms - (now_ms() - started);
+    if (left <= 0) {
+      run.timed_out = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    if (::poll(wanted, 2, static_cast<int>(left)) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (wanted[i].fd < 0 || wanted[i].revents == 0) continue;
+      ssize_t got = ::read(wanted[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        ::close(wanted[i].fd);
+        wanted[i].fd = -1;
+        --open_count;
+      } else {
+        into[i]->append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  for (pollfd& p : wanted) {
+    if (p.fd >= 0) ::close(p.fd);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exit_status = exit_status_of(status);
+  return run;
+}
+
+LiveRun::~LiveRun() {
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  if (out_fd >= 0) ::close(out_fd);
+}
+
+bool start_live(LiveRun& run, const std::vector<std::string>& args,
+                const std::filesystem::path& folder) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  pid_t child = ::fork();
+  if (child == 0) exec_child(args, folder, {}, out[1], STDERR_FILENO);
+  ::close(out[1]);
+  run.pid = child;
+  run.out_fd = out[0];
+  return child > 0;
+}
+
+bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  char buffer[4096];
+  for (;;) {
+    std::size_t found = run.out.find(text, run.seen);
+    if (found != std::string::npos) {
+      run.seen = found + text.size();
+      return true;
+    }
+    long long left = deadline - now_ms();
+    if (left <= 0 || run.out_fd < 0) return false;
+    pollfd wanted{run.out_fd, POLLIN, 0};
+    if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) continue;
+    ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      ::close(run.out_fd);
+      run.out_fd = -1;
+    } else {
+      run.out.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+}
+
+int stop_live(LiveRun& run, int signo, int timeout_ms) {
+  if (run.pid <= 0) return -1;
+  ::kill(run.pid, signo);
+  long long deadline = now_ms() + timeout_ms;
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(run.pid, &status, WNOHANG);
+    if (done == run.pid) break;
+    if (now_ms() >= deadline) return -1;
+    // Nothing to block on for a child's end without a signal handler; the
+    // step is short and only taken while a test waits for that end.
+    ::usleep(5000);
+  }
+  run.pid = -1;
+  // What it wrote last, so a test can look at all of it.
+  char buffer[4096];
+  while (run.out_fd >= 0) {
+    ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
+    if (got <= 0) {
+      ::close(run.out_fd);
+      run.out_fd = -1;
+    } else {
+      run.out.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  return exit_status_of(status);
+}
+
+std::filesystem::path make_temp_folder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return std::filesystem::canonical(pattern);
+}
+
+void overwrite_file(const std::filesystem::path& path, const std::string& content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && ::write(fd, content.data(), content.size()) ==
+                           static_cast<ssize_t>(content.size());
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+void replace_file(const std::filesystem::path& folder, const std::string& name,
+                  const std::string& content) {
+  std::filesystem::path temporary = folder / ("." + name + ".tmp");
+  overwrite_file(temporary, content);
+  if (::rename(temporary.c_str(), (folder / name).c_str()) != 0) {
+    std::perror("rename");
+    std::abort();
+  }
+}

@@ -1,0 +1,54 @@
+// Running printdesk_screen (and other programs) for the display's tests: to
+// their end with stdout and stderr kept apart, or live, reading what they
+// write as it comes, with deadlines instead of sleeps. Standard input is
+// /dev/null, so the program never sees a terminal there.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct FinishedRun {
+  std::string out;
+  std::string err;
+  int exit_status = -1;  // -1 when it did not exit normally
+  bool timed_out = false;
+};
+
+// args[0] is the binary; runs in folder with extra_env ("NAME=value") added.
+FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                       const std::vector<std::string>& extra_env = {}, int timeout_ms = 10000);
+
+struct LiveRun {
+  pid_t pid = -1;
+  int out_fd = -1;
+  std::string out;       // everything read so far
+  std::size_t seen = 0;  // how far wait_for_output has matched
+  LiveRun() = default;
+  LiveRun(const LiveRun&) = delete;
+  LiveRun& operator=(const LiveRun&) = delete;
+  ~LiveRun();  // kills a program still running
+};
+
+bool start_live(LiveRun& run, const std::vector<std::string>& args,
+                const std::filesystem::path& folder);
+
+// Reads until text shows up after what earlier waits matched; true when it
+// did before the deadline (or the program's end). The match is consumed.
+bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms = 5000);
+
+// Sends signo and waits for the end: the exit status, -1 when the program
+// did not exit normally in time. Then reads the rest of its output.
+int stop_live(LiveRun& run, int signo, int timeout_ms = 5000);
+
+// A fresh empty folder under the system's temporary folder, by its real name.
+std::filesystem::path make_temp_folder(const std::string& prefix);
+
+// Writes content whole under name in folder, the way printdesk does: into a
+// temporary file renamed over the old one. Aborts when it cannot.
+void replace_file(const std::filesystem::path& folder, const std::string& name,
+                  const std::string& content);
+// Writes content whole into the file itself, truncating it first.
+void overwrite_file(const std::filesystem::path& path, const std::string& content);
