@@ -1,0 +1,160 @@
+// printdesk and printdesk_screen side by side in a private tmux server, as a
+// user would run them: a job printed at printdesk's console shows on the
+// panel with its user, then with the paper it took; q gives the terminal
+// back as it was. Waits poll the panel against a deadline.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen_process.h"
+
+namespace {
+
+const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+const std::string kPrintdesk = PRINTDESK_BINARY;
+
+std::string find_on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::filesystem::path candidate = std::filesystem::path(folder) / program;
+    if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return "";
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// One tmux server of the test's own, ended with the test whatever happens.
+struct TmuxServer {
+  std::string tmux;
+  std::filesystem::path socket;
+  std::filesystem::path folder;
+
+  FinishedRun run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {tmux, "-S", socket.string(), "-f", "/dev/null"});
+    return run_to_end(args, folder);
+  }
+  std::string capture(const std::string& target, bool with_colours = false) const {
+    std::vector<std::string> args{"capture-pane", "-p", "-t", target};
+    if (with_colours) args.push_back("-e");
+    return run(args).out;
+  }
+  std::string show(const std::string& target, const std::string& format) const {
+    return run({"display-message", "-p", "-t", target, format}).out;
+  }
+  // Polls the pane until text shows up in it; the last capture otherwise.
+  bool wait_for(const std::string& target, const std::string& text, std::string* last,
+                int timeout_ms = 15000) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      *last = capture(target);
+      if (last->find(text) != std::string::npos) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~TmuxServer() { run({"kill-server"}); }
+};
+
+bool wait_for_file(const std::filesystem::path& file, int timeout_ms = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!std::filesystem::exists(file)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::string whole_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct FolderRemoval {
+  std::filesystem::path folder;
+  ~FolderRemoval() { std::filesystem::remove_all(folder); }
+};
+
+TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
+  std::string tmux = find_on_path("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed, so no terminal can be watched";
+
+  std::filesystem::path root = make_temp_folder("screen-tmux");
+  FolderRemoval removal{root};  // ends after the server, which works in it
+  std::filesystem::path desk = root / "desk";
+  std::filesystem::create_directory(desk);
+  std::string letter;
+  for (int i = 1; i <= 23; ++i) letter += "line " + std::to_string(i) + " of the letter\n";
+  replace_file(desk, "letter.txt", letter);
+
+  // The screen runs in a shell that notes the terminal modes around it and
+  // then stays, so the pane can still be asked about its cursor.
+  replace_file(root, "screen.sh",
+               "unset NO_COLOR\n"
+               "stty -g > " + quoted((root / "modes-before").string()) + "\n" +
+                   quoted(kScreen) + "\n"
+                   "echo $? > " + quoted((root / "screen-status.tmp").string()) + "\n"
+                   "stty -g > " + quoted((root / "modes-after").string()) + "\n"
+                   "mv " + quoted((root / "screen-status.tmp").string()) + " " +
+                   quoted((root / "screen-status").string()) + "\n"
+                   "exec sleep 600\n");
+  TmuxServer server{tmux, root / "sock", root};
+  ASSERT_EQ(server.run({"new-session", "-d", "-x", "80", "-y", "24", "-s", "desk", "-n",
+                        "console", "-c", desk.string(), "exec " + quoted(kPrintdesk)})
+                .exit_status,
+            0);
+  ASSERT_EQ(server.run({"new-window", "-d", "-t", "desk:", "-n", "screen", "-c",
+                        desk.string(), "sh " + quoted((root / "screen.sh").string())})
+                .exit_status,
+            0);
+  const std::string console = "desk:console";
+  const std::string screen = "desk:screen";
+  std::string seen;
+
+  ASSERT_TRUE(server.wait_for(screen, "waiting for printdesk in " + desk.string() + "\n", &seen))
+      << seen;
+  EXPECT_EQ(server.show(screen, "#{alternate_on} #{cursor_flag}"), "1 0\n");
+
+  ASSERT_TRUE(server.wait_for(console, "4. Exit Programm", &seen)) << seen;
+  server.run({"send-keys", "-t", console, "2", "Enter"});
+  ASSERT_TRUE(server.wait_for(console, "Input : UserName", &seen)) << seen;
+  server.run({"send-keys", "-t", console, "userA letter.txt", "Enter"});
+
+  ASSERT_TRUE(server.wait_for(screen, "head   userA\n", &seen)) << seen;
+  EXPECT_EQ(seen.substr(0, seen.find("head")),
+            "printdesk in " + desk.string() + "\n"
+            "paper  [####################]  100 / 100 sheets\n"
+            "ink    [####################]  300000 / 300000  100%\n"
+            "state  idle\n")
+      << seen;
+  // On a terminal the header is bold.
+  EXPECT_NE(server.capture(screen, true).find("\x1b[1m"), std::string::npos);
+
+  ASSERT_TRUE(server.wait_for(screen, "   97 / 100 sheets\n", &seen)) << seen;
+  EXPECT_NE(seen.find("paper  [###################.]   97 / 100 sheets\n"), std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("head   userA\nnext   none\n"), std::string::npos) << seen;
+
+  server.run({"send-keys", "-t", screen, "q"});
+  ASSERT_TRUE(wait_for_file(root / "screen-status"));
+  EXPECT_EQ(whole_file(root / "screen-status"), "0\n");
+  EXPECT_EQ(whole_file(root / "modes-after"), whole_file(root / "modes-before"));
+  EXPECT_EQ(server.show(screen, "#{alternate_on} #{cursor_flag}"), "0 1\n");
+}
+
+}  // namespace
