@@ -5,7 +5,7 @@
 #pragma once
 
 struct Pacer {
-  long long deadline_ms = 0;  // on platform::steady_ms()
+  long long deadline_us = 0;  // on platform::steady_us()
 };
 
 Pacer start_pacing();

@@ -17,15 +17,16 @@ bool system_local_time(std::tm* out) {
   return localtime_r(&now, out) != nullptr;
 }
 
-long long system_steady_ms() {
+long long system_steady_us() {
   // Truncated, so a sleep until a deadline computed from it never ends early.
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
+  return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-void system_sleep_ms(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+void system_sleep_us(long long us) {
+  // sleep_for resumes after a signal, so it never returns early.
+  if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 bool system_start_thread(std::function<void()> body, std::thread::id* id) {
@@ -47,7 +48,7 @@ int system_rename_file(const char* from, const char* to) {
   return std::rename(from, to);
 }
 
-const Hooks kSystemHooks = {system_local_time, system_steady_ms, system_sleep_ms,
+const Hooks kSystemHooks = {system_local_time, system_steady_us, system_sleep_us,
                             system_start_thread, system_open_file,
                             system_rename_file};
 
@@ -57,9 +58,9 @@ std::atomic<const Hooks*> current_hooks{&kSystemHooks};
 
 bool local_time(std::tm* out) { return current_hooks.load()->local_time(out); }
 
-long long steady_ms() { return current_hooks.load()->steady_ms(); }
+long long steady_us() { return current_hooks.load()->steady_us(); }
 
-void sleep_ms(int ms) { current_hooks.load()->sleep_ms(ms); }
+void sleep_us(long long us) { current_hooks.load()->sleep_us(us); }
 
 bool start_thread(std::function<void()> body, std::thread::id* id) {
   return current_hooks.load()->start_thread(std::move(body), id);

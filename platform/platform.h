@@ -1,5 +1,6 @@
 // The one seam between the printer and the machine: the local clock, a
-// steady clock for pacing, the millisecond sleep, the start of a detached thread and the few file calls
+// steady clock for pacing, the sleep, the start of a detached thread and the
+// few file calls
 // that create or replace files. Everything that waits or reads the time goes
 // through here, so tests can install hooks that run the engine on a fake
 // clock with no real waiting, or make any of these calls fail.
@@ -13,8 +14,8 @@ namespace platform {
 
 struct Hooks {
   bool (*local_time)(std::tm* out);
-  long long (*steady_ms)();
-  void (*sleep_ms)(int ms);
+  long long (*steady_us)();
+  void (*sleep_us)(long long us);
   bool (*start_thread)(std::function<void()> body, std::thread::id* id);
   int (*open_file)(const char* path, int flags, int mode);
   int (*rename_file)(const char* from, const char* to);
@@ -22,10 +23,11 @@ struct Hooks {
 
 // Broken-down local time now; false when the clock cannot be read.
 bool local_time(std::tm* out);
-// Milliseconds on a clock that only moves forward, from an arbitrary start.
-long long steady_ms();
-// Sleeps at least ms milliseconds (nothing for ms <= 0).
-void sleep_ms(int ms);
+// Microseconds on a clock that only moves forward, from an arbitrary start.
+long long steady_us();
+// Sleep at least the time asked (nothing for 0 or less).
+void sleep_us(long long us);
+inline void sleep_ms(int ms) { sleep_us(ms * 1000LL); }
 // Runs body on a new detached thread; false (and body dropped) when no thread
 // could be started.
 bool start_thread(std::function<void()> body, std::thread::id* id);

@@ -4,9 +4,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "printing/line_reader.h"
 #include "state/printer_state.h"
@@ -53,23 +58,6 @@ void add_plain(Scan& scan, long long bytes) {
   scan.open_bytes = rest % kReadBytes;
 }
 
-// Adds bytes that hold no NUL.
-void add_text(Scan& scan, const char* from, std::size_t size) {
-  const char* end = from + size;
-  while (from < end) {
-    const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-    if (found == nullptr) {
-      add_plain(scan, end - from);
-      return;
-    }
-    const char* newline = static_cast<const char*>(found);
-    add_plain(scan, newline - from);
-    ++scan.open_bytes;  // the newline ends the read it falls in
-    close_read(scan);
-    from = newline + 1;
-  }
-}
-
 void add_nul(Scan& scan) {
   if (!scan.open_cut) {
     scan.open_cut = true;
@@ -78,16 +66,75 @@ void add_nul(Scan& scan) {
   if (++scan.open_bytes == kReadBytes) close_read(scan);
 }
 
+// A newline or a NUL at stop; the bytes from from up to it are plain.
+void add_stop(Scan& scan, const char* from, const char* stop) {
+  add_plain(scan, stop - from);
+  if (*stop == '\n') {
+    ++scan.open_bytes;  // the newline ends the read it falls in
+    close_read(scan);
+  } else {
+    add_nul(scan);
+  }
+}
+
+#if defined(__SSE2__)
+// Zero in exactly the bytes that are a newline or a NUL.
+__m128i zero_at_stops(const char* at) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return _mm_min_epu8(_mm_xor_si128(bytes, _mm_set1_epi8('\n')), bytes);
+}
+
+bool any_stop_in_128(const char* at) {
+  __m128i low = _mm_min_epu8(_mm_min_epu8(zero_at_stops(at), zero_at_stops(at + 16)),
+                             _mm_min_epu8(zero_at_stops(at + 32), zero_at_stops(at + 48)));
+  __m128i high = _mm_min_epu8(_mm_min_epu8(zero_at_stops(at + 64), zero_at_stops(at + 80)),
+                              _mm_min_epu8(zero_at_stops(at + 96), zero_at_stops(at + 112)));
+  __m128i zero = _mm_cmpeq_epi8(_mm_min_epu8(low, high), _mm_setzero_si128());
+  return _mm_movemask_epi8(zero) != 0;
+}
+
+// Bit i is set where byte i of the 64 at block is a newline or a NUL.
+std::uint64_t stops_in_64(const char* block) {
+  std::uint64_t stops = 0;
+  for (int part = 0; part < 4; ++part) {
+    __m128i zero = _mm_cmpeq_epi8(zero_at_stops(block + 16 * part), _mm_setzero_si128());
+    stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(zero)))
+             << (16 * part);
+  }
+  return stops;
+}
+
+// Adds the stops of a 64-byte block; *from is where the plain bytes begin.
+void add_block(Scan& scan, const char* block, const char** from) {
+  for (std::uint64_t stops = stops_in_64(block); stops != 0; stops &= stops - 1) {
+    const char* stop = block + __builtin_ctzll(stops);
+    add_stop(scan, *from, stop);
+    *from = stop + 1;
+  }
+}
+#endif
+
+// Only newlines and NULs matter to the measure, so the bytes are searched
+// for both at once, with SSE2 (every x86-64) 64 bytes at a time and long
+// lines 128 at a time: the file is read at memory speed, and a second search
+// would cost as much as the first.
 void add_bytes(Scan& scan, const char* from, std::size_t size) {
   const char* end = from + size;
-  while (from < end) {
-    const void* found = std::memchr(from, '\0', static_cast<std::size_t>(end - from));
-    const char* nul = found != nullptr ? static_cast<const char*>(found) : end;
-    add_text(scan, from, static_cast<std::size_t>(nul - from));
-    if (nul == end) return;
-    add_nul(scan);
-    from = nul + 1;
+  const char* at = from;
+#if defined(__SSE2__)
+  for (; end - at >= 128; at += 128) {
+    if (!any_stop_in_128(at)) continue;
+    add_block(scan, at, &from);
+    add_block(scan, at + 64, &from);
   }
+  for (; end - at >= 64; at += 64) add_block(scan, at, &from);
+#endif
+  for (; at < end; ++at) {
+    if (*at != '\n' && *at != '\0') continue;
+    add_stop(scan, from, at);
+    from = at + 1;
+  }
+  add_plain(scan, end - from);
 }
 
 JobMeasure measure_named_file(const std::string& file) {

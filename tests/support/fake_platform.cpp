@@ -16,7 +16,7 @@ namespace {
 
 std::mutex fake_lock;
 std::time_t start_seconds = kStartTime;
-long long elapsed_ms = 0;
+long long elapsed_us = 0;
 int oversleep_ms = 0;
 std::vector<int> recorded_sleeps;
 int sleeps_holding_lock = 0;
@@ -49,7 +49,7 @@ std::string rename_fault_text;
 int rename_fault_error = 0;
 
 std::tm local_now_locked() {
-  std::time_t seconds = start_seconds + static_cast<std::time_t>(elapsed_ms / 1000);
+  std::time_t seconds = start_seconds + static_cast<std::time_t>(elapsed_us / 1000000);
   std::tm out{};
   gmtime_r(&seconds, &out);
   return out;
@@ -62,12 +62,14 @@ bool fake_local_time(std::tm* out) {
   return true;
 }
 
-long long fake_steady_ms() {
+long long fake_steady_us() {
   std::lock_guard<std::mutex> hold(fake_lock);
-  return elapsed_ms;
+  return elapsed_us;
 }
 
-void fake_sleep_ms(int ms) {
+void fake_sleep_us(long long us) {
+  // Recorded in whole milliseconds, as the engine asks for its pauses.
+  int ms = static_cast<int>((us + 999) / 1000);
   // Finds sleeps taken holding the lock; with other threads running, one
   // that holds it for a moment is counted too, so tests check this only
   // while a single thread uses the engine.
@@ -78,7 +80,7 @@ void fake_sleep_ms(int ms) {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (!lock_free) ++sleeps_holding_lock;
     recorded_sleeps.push_back(ms);
-    elapsed_ms += ms + oversleep_ms;
+    elapsed_us += us + oversleep_ms * 1000LL;
     action = sleep_action;
   }
   if (action) action(ms);
@@ -137,7 +139,7 @@ int fake_rename_file(const char* from, const char* to) {
   return platform::system_hooks().rename_file(from, to);
 }
 
-const platform::Hooks kFakeHooks = {fake_local_time, fake_steady_ms, fake_sleep_ms,
+const platform::Hooks kFakeHooks = {fake_local_time, fake_steady_us, fake_sleep_us,
                                     fake_start_thread, fake_open_file,
                                     fake_rename_file};
 
@@ -147,7 +149,7 @@ void install() {
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     start_seconds = kStartTime;
-    elapsed_ms = 0;
+    elapsed_us = 0;
     oversleep_ms = 0;
     recorded_sleeps.clear();
     sleeps_holding_lock = 0;
@@ -171,7 +173,7 @@ void uninstall() {
 void set_time(std::time_t seconds) {
   std::lock_guard<std::mutex> hold(fake_lock);
   start_seconds = seconds;
-  elapsed_ms = 0;
+  elapsed_us = 0;
 }
 
 std::tm now() {
@@ -181,7 +183,7 @@ std::tm now() {
 
 long long elapsed() {
   std::lock_guard<std::mutex> hold(fake_lock);
-  return elapsed_ms;
+  return elapsed_us / 1000;
 }
 
 void set_oversleep_ms(int ms) {

@@ -1,0 +1,33 @@
+// A printer program run as a child process in a folder, with its standard
+// input on a pipe the benchmark writes to and its standard output kept in
+// the folder's console.txt; what it cost is read from the kernel when it
+// ends (wait4) or while it runs (/proc).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+struct Child {
+  pid_t pid = -1;
+  int input = -1;
+  double started_ms = 0;  // on now_ms()
+};
+
+struct ChildCost {
+  double ended_ms = 0;
+  double cpu_ms = 0;
+  long peak_rss_kib = 0;
+  int exit_status = -1;
+};
+
+double now_ms();  // steady clock
+Child start_child(const std::string& binary, const std::string& folder);
+void send_input(Child& child, const std::string& text);
+void close_input(Child& child);
+ChildCost wait_child(Child& child);
+
+// CPU time so far of all its threads, in ms (the kernel counts in ticks), and
+// how often its threads have been woken.
+double running_cpu_ms(const Child& child);
+long running_wakeups(const Child& child);
