@@ -50,10 +50,14 @@ fuzz-ci fuzz:
 reliability:
 	bash scripts/reliability.sh
 
+# One table of figures against their targets (about two minutes; it writes
+# files of up to 1 GiB in the temporary folder). BENCH_ARGS=--quick checks in
+# seconds that every benchmark still runs; Google Benchmark's own flags, such
+# as --benchmark_filter, pass through BENCH_ARGS too.
 bench:
 	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRINTDESK_BENCH=ON
 	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
-	build-bench/bench/printdesk_bench
+	build-bench/bench/printdesk_bench $(BENCH_ARGS)
 
 install: build
 	$(CMAKE) --install build --prefix $(PREFIX)

@@ -49,6 +49,14 @@ void enter_bench_folder() {
   std::filesystem::current_path(folder);
 }
 
+void clear_bench_folder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+  ::sync();
+}
+
 void leave_bench_folder() {
   if (folder.empty()) return;
   std::filesystem::current_path(previous);

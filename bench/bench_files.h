@@ -9,6 +9,9 @@ enum class TextShape { kTypicalLines, kOneLine };
 
 // Creates the scratch folder and makes it the working folder.
 void enter_bench_folder();
+// Removes every file of the scratch folder and waits until what was written
+// has reached the disk, so that no writeback runs into the next measurement.
+void clear_bench_folder();
 // Removes the scratch folder and everything in it.
 void leave_bench_folder();
 std::string bench_folder();

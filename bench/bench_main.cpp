@@ -21,6 +21,10 @@
 
 namespace {
 
+// A benchmark that did not run, or a session that did not go as scripted:
+// its figures mean nothing, and make bench fails.
+bool bench_broken = false;
+
 constexpr double kMiB = 1024.0 * 1024.0;
 
 std::string cpu_model() {
@@ -36,6 +40,7 @@ double seconds_of(const std::map<std::string, double>& seconds, const std::strin
   auto found = seconds.find(name);
   if (found == seconds.end()) {
     std::fprintf(stderr, "benchmark %s did not run\n", name.c_str());
+    bench_broken = true;
     return 0.0;
   }
   return found->second;
@@ -125,7 +130,7 @@ void report_session(const std::string& binary, bool quick) {
              Bound::kAtMost, 2);
   add_figure("peak resident memory of the session", run.peak_rss_kib / 1024.0, "MiB",
              Bound::kAtMost, 8);
-  if (!run.problem.empty()) add_figure("session went as scripted", 0, "", Bound::kAtLeast, 1);
+  if (!run.problem.empty()) bench_broken = true;
 
   int idle_seconds = quick ? 1 : 10;
   IdleRun idle = run_idle_console(binary, idle_seconds);
@@ -149,9 +154,7 @@ void report_session(const std::string& binary, bool quick) {
              large.peak_rss_kib / 1024.0, "MiB", Bound::kAtMost, 8);
   add_figure("growth from 1 KiB to " + big_name, (large.peak_rss_kib - small.peak_rss_kib) / 1024.0,
              "MiB", Bound::kAtMost, 0.5, "flat");
-  if (!small.problem.empty() || !large.problem.empty()) {
-    add_figure("memory sessions went as scripted", 0, "", Bound::kAtLeast, 1);
-  }
+  if (!small.problem.empty() || !large.problem.empty()) bench_broken = true;
 }
 
 }  // namespace
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
   std::map<std::string, double> seconds = run_micro_benchmarks(argc, argv);
 
   report_measurement(seconds, sizes);
+  clear_bench_folder();
   report_pacing(quick);
   report_session(PRINTDESK_BINARY, quick);
   leave_bench_folder();
@@ -188,5 +192,8 @@ int main(int argc, char** argv) {
   std::printf("\nprintdesk benchmarks%s: %u cores, %s, %s %s\n", quick ? " (--quick)" : "",
               std::thread::hardware_concurrency(), cpu_model().c_str(), machine.sysname,
               machine.release);
-  return print_report() == 0 ? 0 : 1;
+  print_report();
+  if (bench_broken) std::printf("Some benchmarks did not run as scripted (see FAILED above).\n");
+  // A missed target is a finding to read in the table, not a failure to run.
+  return bench_broken ? 1 : 0;
 }

@@ -12,5 +12,5 @@ void add_section(const std::string& title);
 // against when that is not plain.
 void add_figure(const std::string& name, double value, const std::string& unit,
                 Bound bound, double target, const std::string& note = "");
-// Prints the table as Markdown; returns the number of missed targets.
+// Prints the table as Markdown with the number of missed targets; returns it.
 int print_report();
