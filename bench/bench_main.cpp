@@ -61,6 +61,9 @@ void report_measurement(const std::map<std::string, double>& seconds, const Meas
       std::snprintf(name, sizeof name, "%s (%.0f%% of the limit)", function, rate / raw * 100);
       add_figure(name, rate, "MiB/s", Bound::kAtLeast, 0.7 * raw, "70% of the limit");
     }
+    double reader = bytes / seconds_of(seconds, "reader/" + file) / kMiB;
+    add_figure("lines read as the print pass reads them", reader, "MiB/s", Bound::kReference, 0,
+               "for comparison");
     double passes = seconds_of(seconds, "admission/" + file) / seconds_of(seconds, "raw/" + file);
     add_figure("whole admission of the job", passes, "raw passes", Bound::kAtMost, 3);
   }

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "admin/user_table.h"
 #include "bench_files.h"
 #include "quiet_stdout.h"
 #include "printing/job_queue.h"
+#include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
@@ -44,6 +46,18 @@ long long raw_newlines(const std::string& name) {
   }
   ::close(fd);
   return newlines;
+}
+
+// The print pass's own reading: every line copied out as the printer reads
+// it (for comparison; printing also writes every line out).
+long long reader_lines(const std::string& name) {
+  UniqueFd source = open_job_source(name);
+  LineReader reader;
+  start_reading(reader, source.fd);
+  long long lines = 0;
+  std::string_view text;
+  while (next_line(reader, &text)) ++lines;
+  return lines;
 }
 
 // The whole admission of a job the printer must refuse (no paper): opening
@@ -97,6 +111,7 @@ void register_measure_benchmarks(const MeasureSizes& sizes) {
   register_file_benchmark("Count_Char/" + oneline, oneline, Count_Char);
   for (const std::string& file : {measured_file("typical", sizes.large_mib), oneline}) {
     register_file_benchmark("raw/" + file, file, raw_newlines);
+    register_file_benchmark("reader/" + file, file, reader_lines);
     register_file_benchmark("Count_Low/" + file, file, Count_Low);
     register_file_benchmark("Count_needpaper/" + file, file, Count_needpaper);
     register_file_benchmark("admission/" + file, file, [](const std::string& name) {
