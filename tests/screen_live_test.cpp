@@ -31,6 +31,8 @@ struct Mode {
   std::vector<std::string> options;
 };
 
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
 class ScreenLiveTest : public ::testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
