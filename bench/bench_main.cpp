@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +25,8 @@ namespace {
 // A benchmark that did not run, or a session that did not go as scripted:
 // its figures mean nothing, and make bench fails.
 bool bench_broken = false;
+// With --benchmark_filter some benchmarks are left out on purpose.
+bool filtered = false;
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -39,9 +42,11 @@ std::string cpu_model() {
 double seconds_of(const std::map<std::string, double>& seconds, const std::string& name) {
   auto found = seconds.find(name);
   if (found == seconds.end()) {
-    std::fprintf(stderr, "benchmark %s did not run\n", name.c_str());
-    bench_broken = true;
-    return 0.0;
+    if (!filtered) {
+      std::fprintf(stderr, "benchmark %s did not run\n", name.c_str());
+      bench_broken = true;
+    }
+    return std::nan("");
   }
   return found->second;
 }
@@ -165,6 +170,7 @@ void report_session(const std::string& binary, bool quick) {
 int main(int argc, char** argv) {
   bool quick = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
       for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ std::string number(double value) {
 }
 
 bool met(const Row& row) {
+  if (std::isnan(row.value)) return false;
   switch (row.bound) {
     case Bound::kAtMost:
       return row.value <= row.target;
@@ -65,7 +67,8 @@ int print_report() {
       std::printf("| **%s** | | | | |\n", row.name.c_str());
       continue;
     }
-    std::string value = number(row.value) + " " + row.unit;
+    std::string value =
+        std::isnan(row.value) ? std::string("not run") : number(row.value) + " " + row.unit;
     std::string target = "-";
     std::string ratio = "-";
     std::string verdict = "-";

@@ -8,7 +8,7 @@
 enum class Bound { kAtMost, kAtLeast, kReference };
 
 void add_section(const std::string& title);
-// value and target in the same unit; note says what the target is counted
+// value and target in the same unit (a NaN value: not run, target missed); note says what the target is counted
 // against when that is not plain.
 void add_figure(const std::string& name, double value, const std::string& unit,
                 Bound bound, double target, const std::string& note = "");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "printing/line_reader.h"
@@ -112,6 +112,36 @@ void add_block(Scan& scan, const char* block, const char** from) {
     *from = stop + 1;
   }
 }
+
+#if defined(__x86_64__)
+// Long lines are skipped with AVX2 where the processor has it: twice the
+// width of SSE2, so a line of megabytes is searched as fast as it is read.
+__attribute__((target("avx2"))) const char* skip_plain_avx2(const char* at, const char* end) {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const __m256i zero = _mm256_setzero_si256();
+  for (; end - at >= 128; at += 128) {
+    __m256i least = zero;
+    for (int part = 0; part < 4; ++part) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
+      __m256i stops = _mm256_min_epu8(_mm256_xor_si256(bytes, newline), bytes);
+      least = part == 0 ? stops : _mm256_min_epu8(least, stops);
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0) break;
+  }
+  return at;
+}
+#endif
+
+// The first 128-byte block from at on that holds a newline or a NUL, or the
+// place where fewer than 128 bytes are left.
+const char* skip_plain(const char* at, const char* end) {
+#if defined(__x86_64__)
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (has_avx2) return skip_plain_avx2(at, end);
+#endif
+  while (end - at >= 128 && !any_stop_in_128(at)) at += 128;
+  return at;
+}
 #endif
 
 // Only newlines and NULs matter to the measure, so the bytes are searched
@@ -122,10 +152,14 @@ void add_bytes(Scan& scan, const char* from, std::size_t size) {
   const char* end = from + size;
   const char* at = from;
 #if defined(__SSE2__)
-  for (; end - at >= 128; at += 128) {
-    if (!any_stop_in_128(at)) continue;
+  while (end - at >= 128) {
+    if (!any_stop_in_128(at)) {
+      at = skip_plain(at + 128, end);
+      continue;
+    }
     add_block(scan, at, &from);
     add_block(scan, at + 64, &from);
+    at += 128;
   }
   for (; end - at >= 64; at += 64) add_block(scan, at, &from);
 #endif
