@@ -63,7 +63,11 @@ void report_measurement(const std::map<std::string, double>& seconds, const Meas
     for (const char* function : {"Count_Char", "Count_Low", "Count_needpaper"}) {
       double rate = bytes / seconds_of(seconds, std::string(function) + "/" + file) / kMiB;
       char name[96];
-      std::snprintf(name, sizeof name, "%s (%.0f%% of the limit)", function, rate / raw * 100);
+      if (std::isnan(rate / raw)) {
+        std::snprintf(name, sizeof name, "%s", function);
+      } else {
+        std::snprintf(name, sizeof name, "%s (%.0f%% of the limit)", function, rate / raw * 100);
+      }
       add_figure(name, rate, "MiB/s", Bound::kAtLeast, 0.7 * raw, "70% of the limit");
     }
     double reader = bytes / seconds_of(seconds, "reader/" + file) / kMiB;

@@ -77,6 +77,26 @@ void add_stop(Scan& scan, const char* from, const char* stop) {
   }
 }
 
+// Adds the bytes from at to end, the plain ones from from on, finding the
+// stops with memchr: all the bytes where there is no SSE2, the last few
+// bytes of a buffer where there is.
+void add_rest(Scan& scan, const char* from, const char* at, const char* end) {
+  auto find = [end](const char* start, char byte) {
+    const void* found = std::memchr(start, byte, static_cast<std::size_t>(end - start));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const char* nul = find(at, '\0');
+  while (at < end) {
+    if (nul < at) nul = find(at, '\0');
+    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(nul - at));
+    const char* stop = newline != nullptr ? static_cast<const char*>(newline) : nul;
+    if (stop == end) break;
+    add_stop(scan, from, stop);
+    from = at = stop + 1;
+  }
+  add_plain(scan, end - from);
+}
+
 #if defined(__SSE2__)
 // Zero in exactly the bytes that are a newline or a NUL.
 __m128i zero_at_stops(const char* at) {
@@ -163,12 +183,7 @@ void add_bytes(Scan& scan, const char* from, std::size_t size) {
   }
   for (; end - at >= 64; at += 64) add_block(scan, at, &from);
 #endif
-  for (; at < end; ++at) {
-    if (*at != '\n' && *at != '\0') continue;
-    add_stop(scan, from, at);
-    from = at + 1;
-  }
-  add_plain(scan, end - from);
+  add_rest(scan, from, at, end);
 }
 
 JobMeasure measure_named_file(const std::string& file) {
