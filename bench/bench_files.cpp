@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
+
+#include "printing/output_file.h"
 
 namespace {
 
@@ -90,16 +93,9 @@ void make_text_file(const std::string& name, long long bytes, TextShape shape) {
   long long left = bytes;
   while (left > 0) {
     std::size_t size = static_cast<std::size_t>(left < kBlock ? left : kBlock);
-    const char* from = block.data();
-    std::size_t rest = size;
-    while (rest > 0) {
-      ssize_t put = ::write(fd, from, rest);
-      if (put <= 0) {
-        std::perror(name.c_str());
-        std::exit(1);
-      }
-      from += put;
-      rest -= static_cast<std::size_t>(put);
+    if (!write_all(fd, std::string_view(block.data(), size))) {
+      std::perror(name.c_str());
+      std::exit(1);
     }
     left -= static_cast<long long>(size);
   }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "admin/user_table.h"
@@ -20,18 +19,17 @@
 #include "printing/measure.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
+#include "support/printed_measure.h"
 #include "support/state_reset.h"
 
 namespace {
-
-constexpr std::size_t kRawBufferBytes = 64 * 1024;
 
 // The limit: read the file through a buffer of the measure's size and find
 // every newline with memchr, nothing else.
 long long raw_newlines(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  std::vector<char> buffer(kRawBufferBytes);
+  std::vector<char> buffer(kJobBufferBytes);
   long long newlines = 0;
   for (;;) {
     ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -46,18 +44,6 @@ long long raw_newlines(const std::string& name) {
   }
   ::close(fd);
   return newlines;
-}
-
-// The print pass's own reading: every line copied out as the printer reads
-// it (for comparison; printing also writes every line out).
-long long reader_lines(const std::string& name) {
-  UniqueFd source = open_job_source(name);
-  LineReader reader;
-  start_reading(reader, source.fd);
-  long long lines = 0;
-  std::string_view text;
-  while (next_line(reader, &text)) ++lines;
-  return lines;
 }
 
 // The whole admission of a job the printer must refuse (no paper): opening
@@ -111,7 +97,8 @@ void register_measure_benchmarks(const MeasureSizes& sizes) {
   register_file_benchmark("Count_Char/" + oneline, oneline, Count_Char);
   for (const std::string& file : {measured_file("typical", sizes.large_mib), oneline}) {
     register_file_benchmark("raw/" + file, file, raw_newlines);
-    register_file_benchmark("reader/" + file, file, reader_lines);
+    // The print pass's own reading, every line copied out (for comparison).
+    register_file_benchmark("reader/" + file, file, measure_as_printed);
     register_file_benchmark("Count_Low/" + file, file, Count_Low);
     register_file_benchmark("Count_needpaper/" + file, file, Count_needpaper);
     register_file_benchmark("admission/" + file, file, [](const std::string& name) {

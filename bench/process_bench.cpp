@@ -7,30 +7,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "bench_files.h"
 #include "child_process.h"
+#include "printing/measure.h"
+#include "support/test_files.h"
 
 namespace {
 
+// The printer's pauses, as the session must take them.
 constexpr int kPromptPauseMs = 500;
 constexpr int kPagePauseMs = 1000;
-constexpr int kLinesPerPage = 10;
 
 std::string make_session_folder(const std::string& name) {
   std::string folder = bench_folder() + "/" + name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directory(folder);
   return folder;
-}
-
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void write_job(const std::string& path, int lines) {
@@ -76,7 +70,7 @@ PacingRun run_pacing_session(const std::string& binary, const std::vector<int>& 
     std::string name = "job" + std::to_string(i + 1) + ".txt";
     write_job(folder + "/" + name, job_lines[i]);
     requests += "userA " + name + "\n";
-    int job_pages = (job_lines[i] + kLinesPerPage - 1) / kLinesPerPage;
+    int job_pages = (job_lines[i] + kLinesPerSheet - 1) / kLinesPerSheet;
     pages += job_pages;
     run.print_pauses_ms += (job_pages - 1) * kPagePauseMs;
   }
@@ -105,7 +99,7 @@ PacingRun run_pacing_session(const std::string& binary, const std::vector<int>& 
                 100 - pages + refill_sheets);
   if (cost.exit_status != 0) {
     run.problem = "exit status " + std::to_string(cost.exit_status);
-  } else if (read_whole(folder + "/console.txt").find(paper) == std::string::npos) {
+  } else if (read_file(folder + "/console.txt").find(paper) == std::string::npos) {
     run.problem = "the refill did not end at the expected paper stock";
   }
   return run;
@@ -136,7 +130,7 @@ MemoryRun run_job_of_size(const std::string& binary, long long job_bytes) {
   ChildCost cost = wait_child(child);
   run.peak_rss_kib = cost.peak_rss_kib;
   run.wall_ms = cost.ended_ms - child.started_ms;
-  std::string console = read_whole(folder + "/console.txt");
+  std::string console = read_file(folder + "/console.txt");
   bool refused = console.find("not enough...Request Admin") != std::string::npos;
   bool large = job_bytes >= (1 << 20);  // far more than 100 sheets hold
   if (cost.exit_status != 0) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
-
 bool fill(LineReader& reader) {
   if (reader.at_end) return false;
   for (;;) {
@@ -43,7 +41,7 @@ UniqueFd open_job_source(const std::string& name) {
 
 void start_reading(LineReader& reader, int fd) {
   reader.fd = fd;
-  reader.buffer.resize(kBufferBytes);
+  reader.buffer.resize(kJobBufferBytes);
   reader.pos = reader.len = 0;
   reader.at_end = false;
 }

@@ -12,6 +12,8 @@
 #include "platform/unique_fd.h"
 
 constexpr std::size_t kLineReadBytes = 254;
+// How much of a job file is read at a time, to print it or to measure it.
+constexpr std::size_t kJobBufferBytes = 64 * 1024;
 
 // Opens a job's source file, a file of the working folder, for reading;
 // invalid when it cannot be opened, is a directory or the name is a path.

@@ -18,14 +18,12 @@
 
 namespace {
 
-constexpr std::size_t kScanBufferBytes = 64 * 1024;
 constexpr long long kReadBytes = static_cast<long long>(kLineReadBytes);
 
 // Measures the text as the line reader cuts it, without copying any line:
 // a source line of n bytes (its newline included) is read as n / 254 full
 // reads and a shorter last one, so whole runs of bytes are counted by
-// arithmetic and only the bytes around a NUL are looked at one read at a
-// time.
+// arithmetic and only newlines and NULs are looked at one by one.
 struct Scan {
   JobMeasure measure;
   long long open_bytes = 0;   // bytes of the read in progress, 0..253
@@ -199,7 +197,7 @@ int saturate_to_int(long long count) {
 }
 
 JobMeasure measure_open_file(int fd) {
-  std::vector<char> buffer(kScanBufferBytes);
+  std::vector<char> buffer(kJobBufferBytes);
   Scan scan;
   for (;;) {
     ssize_t got = ::read(fd, buffer.data(), buffer.size());

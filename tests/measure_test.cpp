@@ -4,12 +4,12 @@
 
 #include <climits>
 #include <random>
-#include <string_view>
 #include <string>
 
 #include "printing/line_reader.h"
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
+#include "support/printed_measure.h"
 
 namespace {
 
@@ -103,20 +103,6 @@ TEST_F(EngineTest, ComparisonsTruncateTheStock) {
 }  // namespace
 
 // What the printer reads: the measure must agree with it line for line.
-JobMeasure measure_as_printed(const std::string& name) {
-  UniqueFd source = open_job_source(name);
-  LineReader reader;
-  start_reading(reader, source.fd);
-  JobMeasure measure;
-  std::string_view text;
-  while (next_line(reader, &text)) {
-    ++measure.lines;
-    measure.ink += ink_for_line(text.size());
-  }
-  measure.sheets = (measure.lines + kLinesPerSheet - 1) / kLinesPerSheet;
-  return measure;
-}
-
 TEST_F(EngineTest, MeasureAgreesWithThePrintersReadsOnAnyBytes) {
   // Lines around the 254-byte read and the 64 KiB buffer, with NULs at the
   // edges of reads, in random files of up to 300 KiB.

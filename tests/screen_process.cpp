@@ -109,9 +109,24 @@ bool start_live(LiveRun& run, const std::vector<std::string>& args,
   return child > 0;
 }
 
+namespace {
+
+// Appends one read of what the child wrote; closes its end when it is done.
+void take_output(LiveRun& run) {
+  char buffer[4096];
+  ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
+  if (got <= 0) {
+    ::close(run.out_fd);
+    run.out_fd = -1;
+  } else {
+    run.out.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
 bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
   long long deadline = now_ms() + timeout_ms;
-  char buffer[4096];
   for (;;) {
     std::size_t found = run.out.find(text, run.seen);
     if (found != std::string::npos) {
@@ -122,13 +137,7 @@ bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
     if (left <= 0 || run.out_fd < 0) return false;
     pollfd wanted{run.out_fd, POLLIN, 0};
     if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) continue;
-    ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
-    if (got <= 0) {
-      ::close(run.out_fd);
-      run.out_fd = -1;
-    } else {
-      run.out.append(buffer, static_cast<std::size_t>(got));
-    }
+    take_output(run);
   }
 }
 
@@ -147,16 +156,7 @@ int stop_live(LiveRun& run, int signo, int timeout_ms) {
   }
   run.pid = -1;
   // What it wrote last, so a test can look at all of it.
-  char buffer[4096];
-  while (run.out_fd >= 0) {
-    ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
-    if (got <= 0) {
-      ::close(run.out_fd);
-      run.out_fd = -1;
-    } else {
-      run.out.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
+  while (run.out_fd >= 0) take_output(run);
   return exit_status_of(status);
 }
 
