@@ -49,14 +49,16 @@ StatusSnapshot take_snapshot() {
 
 std::string status_text(const StatusSnapshot& snap) {
   bool next = snap.size >= 2;
+  std::string lines[kStatusLineCount];
+  lines[kPaperLine] = std::to_string(snap.paper);
+  lines[kInkLine] = std::to_string(snap.ink);
+  lines[kHeadUserLine] = snap.head_user;
+  lines[kPrintingLine] = std::to_string(snap.printing);
+  lines[kStopLine] = std::to_string(snap.stop);
+  lines[kNextUserLine] = next ? snap.next_user : std::string(kNoNextUser);
+  lines[kNextSheetsLine] = std::to_string(next ? Count_needpaper(snap.next_file) : 0);
   std::string text;
-  text += std::to_string(snap.paper) + "\n";
-  text += std::to_string(snap.ink) + "\n";
-  text += snap.head_user + "\n";
-  text += std::to_string(snap.printing) + "\n";
-  text += std::to_string(snap.stop) + "\n";
-  text += (next ? snap.next_user : std::string("notexist")) + "\n";
-  text += std::to_string(next ? Count_needpaper(snap.next_file) : 0) + "\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 

@@ -4,6 +4,6 @@
 // and every removal; a failed write is skipped and printing goes on.
 #pragma once
 
-constexpr const char kStatusFileName[] = "Screen_Interface.txt";
+#include "state/status_format.h"
 
 void Screen_Interface();

@@ -65,24 +65,26 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 std::optional<PrinterStatus> parse_status(std::string_view text) {
   if (text.empty() || text.back() != '\n') return std::nullopt;
   std::vector<std::string_view> lines = split_lines(text);
-  if (lines.size() != 7) return std::nullopt;
+  if (lines.size() != kStatusLineCount) return std::nullopt;
 
-  std::optional<int> paper = number_in(lines[0], 0, kPaperCapacity);
-  std::optional<int> ink = number_in(lines[1], 0, kInkCapacity);
-  std::optional<int> printing = number_in(lines[3], 0, 1);
-  std::optional<int> stopping = number_in(lines[4], 0, 1);
-  std::optional<int> sheets = number_in(lines[6], 0, 2147483647);
+  std::optional<int> paper = number_in(lines[kPaperLine], 0, kPaperCapacity);
+  std::optional<int> ink = number_in(lines[kInkLine], 0, kInkCapacity);
+  std::optional<int> printing = number_in(lines[kPrintingLine], 0, 1);
+  std::optional<int> stopping = number_in(lines[kStopLine], 0, 1);
+  std::optional<int> sheets = number_in(lines[kNextSheetsLine], 0, 2147483647);
   if (!paper || !ink || !printing || !stopping || !sheets) return std::nullopt;
-  if (!is_name(lines[2]) || lines[5].empty() || !is_name(lines[5])) return std::nullopt;
+  std::string_view head = lines[kHeadUserLine];
+  std::string_view next = lines[kNextUserLine];
+  if (!is_name(head) || next.empty() || !is_name(next)) return std::nullopt;
 
   PrinterStatus status;
   status.paper = *paper;
   status.ink = *ink;
-  status.head_user = std::string(lines[2]);
+  status.head_user = std::string(head);
   status.printing = *printing == 1;
   status.stopping = *stopping == 1;
-  if (lines[5] != "notexist") {
-    status.next_user = std::string(lines[5]);
+  if (next != kNoNextUser) {
+    status.next_user = std::string(next);
     status.next_sheets = *sheets;
   }
   return status;

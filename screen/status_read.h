@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char kStatusFileName[] = "Screen_Interface.txt";
-inline constexpr int kPaperCapacity = 100;
-inline constexpr int kInkCapacity = 300000;
+#include "state/status_format.h"
+
 
 struct PrinterStatus {
   int paper = 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-constexpr double kPaperCapacity = 100.0;
-constexpr double kInkCapacity = 300000.0;
+#include "state/status_format.h"
+
 
 // [0] paper in sheets, [1] ink in units (one unit per printed character).
 extern double Real_Ink_paper[2];
