@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
 #include "platform/pacing.h"
 #include "platform/platform.h"
@@ -15,14 +14,21 @@ constexpr int kPaperStep = 10;   // sheets a second
 constexpr int kInkStep = 100;    // ink units a second
 constexpr int kStepMs = 1000;
 
-void add_to_stock(double* stock, int index, int amount) {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
-  stock[index] += amount;
+// The stock the refill is handed is the printer's own (ink_paper_data), so
+// every reach of it needs the printer-state lock like any other.
+double& stock_at(double* stock, int index) REQUIRES(printer_state_lock) {
+  return stock[index];
+}
+
+void add_to_stock(double* stock, int index, int amount) EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
+  stock_at(stock, index) += amount;
 }
 
 // Adds amount in whole steps of step_size, one per second, then the remainder
 // at the same rate.
-void paced_add(double* stock, int index, int amount, int step_size) {
+void paced_add(double* stock, int index, int amount, int step_size)
+    EXCLUDES(printer_state_lock) {
   Pacer pacer = start_pacing();
   for (int i = 0; i < amount / step_size; ++i) {
     add_to_stock(stock, index, step_size);
@@ -68,9 +74,9 @@ void Refill_ink_paper(double* stock, double* request) {
   double paper_now;
   double ink_now;
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
-    paper_now = stock[0];
-    ink_now = stock[1];
+    MutexLock hold(printer_state_lock);
+    paper_now = stock_at(stock, 0);
+    ink_now = stock_at(stock, 1);
   }
   if (paper_now + request[0] > kPaperCapacity ||
       ink_now + request[1] > kInkCapacity) {
@@ -88,9 +94,9 @@ void Refill_ink_paper(double* stock, double* request) {
   paced_add(stock, 1, static_cast<int>(request[1]), kInkStep);
   write_time("Complete Charging Time", "");
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
-    paper_now = stock[0];
-    ink_now = stock[1];
+    MutexLock hold(printer_state_lock);
+    paper_now = stock_at(stock, 0);
+    ink_now = stock_at(stock, 1);
   }
   std::printf("Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now,
               ink_now);

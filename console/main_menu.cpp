@@ -1,7 +1,6 @@
 #include "console/main_menu.h"
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "admin/admin_control.h"
@@ -41,7 +40,7 @@ void show_stock() {
   double paper;
   double ink;
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     paper = ink_paper_data[0];
     ink = ink_paper_data[1];
   }

@@ -1,7 +1,6 @@
 #include "console/print_requests.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "console/input.h"
 #include "platform/platform.h"
@@ -37,7 +36,7 @@ bool is_stop_request(const std::string& user, const std::string& file) {
 void request_stop() {
   bool stopping;
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     stopping = printing == 1;
     if (stopping) Stop_Signal = 1;
   }

@@ -1,7 +1,6 @@
 #include "printing/job_launch.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/platform.h"
 #include "printing/job_queue.h"
@@ -9,9 +8,9 @@
 
 namespace {
 
-void job_thread_ended() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
-  if (--job_threads_alive == 0) printer_idle.notify_all();
+void job_thread_ended() EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
+  if (--job_threads_alive == 0) printer_idle.SignalAll();
 }
 
 }  // namespace
@@ -19,7 +18,7 @@ void job_thread_ended() {
 bool start_job_thread(const std::string& user, const std::string& file,
                       JobThreadBody body) {
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     ++job_threads_alive;
   }
   std::thread::id started;
@@ -41,13 +40,13 @@ bool start_job_thread(const std::string& user, const std::string& file,
 }
 
 void wait_for_job_threads() {
-  std::unique_lock<std::mutex> hold(printer_state_lock);
-  printer_idle.wait(hold, [] { return job_threads_alive == 0; });
+  MutexLock hold(printer_state_lock);
+  while (job_threads_alive != 0) printer_idle.Wait(printer_state_lock);
 }
 
 QueueAttempt queue_job(const std::string& user, const std::string& file) {
   QueueAttempt attempt;
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   attempt.ahead = arraysize;
   attempt.queued = push_Queue(user, file) == 1;
   if (attempt.queued && !worker_running) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +13,7 @@ namespace {
 bool fill(LineReader& reader) {
   if (reader.at_end) return false;
   for (;;) {
-    ssize_t got = ::read(reader.fd, reader.buffer.data(), reader.buffer.size());
+    ssize_t got = platform::read_file(reader.fd, reader.buffer.data(), reader.buffer.size());
     if (got > 0) {
       reader.pos = 0;
       reader.len = static_cast<std::size_t>(got);
@@ -32,10 +31,10 @@ UniqueFd open_job_source(const std::string& name) {
   // Jobs are the text files of the printer's own folder: a name that reaches
   // into another folder (a path) names no job.
   if (name.find('/') != std::string::npos) return UniqueFd();
-  UniqueFd file(platform::open_file(name.c_str(), O_RDONLY));
+  UniqueFd file = platform::open_file(name.c_str(), O_RDONLY);
   if (!file.valid()) return file;
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) file.reset();
+  if (platform::stat_file(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) file.reset();
   return file;
 }
 
@@ -44,13 +43,6 @@ void start_reading(LineReader& reader, int fd) {
   reader.buffer.resize(kJobBufferBytes);
   reader.pos = reader.len = 0;
   reader.at_end = false;
-}
-
-bool rewind_reading(LineReader& reader) {
-  if (::lseek(reader.fd, 0, SEEK_SET) != 0) return false;
-  reader.pos = reader.len = 0;
-  reader.at_end = false;
-  return true;
 }
 
 bool next_line(LineReader& reader, std::string_view* text) {

@@ -30,8 +30,6 @@ struct LineReader {
 };
 
 void start_reading(LineReader& reader, int fd);
-// Goes back to the start of the file.
-bool rewind_reading(LineReader& reader);
 // The next line's text (cut at a NUL); false at the end of the file or on a
 // read error.
 bool next_line(LineReader& reader, std::string_view* text);

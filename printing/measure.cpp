@@ -1,18 +1,16 @@
 #include "printing/measure.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
+#include "platform/platform.h"
 #include "printing/line_reader.h"
 #include "state/printer_state.h"
 
@@ -200,7 +198,7 @@ JobMeasure measure_open_file(int fd) {
   std::vector<char> buffer(kJobBufferBytes);
   Scan scan;
   for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    ssize_t got = platform::read_file(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // end of file, or a read error ends the text
     add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
@@ -223,11 +221,11 @@ int Count_needpaper(const std::string& file) {
 }
 
 int Compare_RealInk(int need) {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   return whole_units(ink_paper_data[1]) >= need ? 1 : 0;
 }
 
 int Compare_RealPaper(int need) {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   return whole_units(ink_paper_data[0]) >= need ? 1 : 0;
 }

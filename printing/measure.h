@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "state/printer_state.h"
+
 constexpr int kLineWidth = 30;
 constexpr int kLinesPerSheet = 10;
 
@@ -16,16 +18,17 @@ struct JobMeasure {
   long long sheets = 0;
 };
 
-int Count_Char(const std::string& file);
-int Count_Low(const std::string& file);
-int Count_needpaper(const std::string& file);
+// Each reads the named file of the working folder from start to end.
+int Count_Char(const std::string& file) EXCLUDES(printer_state_lock);
+int Count_Low(const std::string& file) EXCLUDES(printer_state_lock);
+int Count_needpaper(const std::string& file) EXCLUDES(printer_state_lock);
 
 // 1 if the ink (paper) stock, truncated to a whole number, is at least need.
-int Compare_RealInk(int need);
-int Compare_RealPaper(int need);
+int Compare_RealInk(int need) EXCLUDES(printer_state_lock);
+int Compare_RealPaper(int need) EXCLUDES(printer_state_lock);
 
 // Measures an open file from its current position to its end.
-JobMeasure measure_open_file(int fd);
+JobMeasure measure_open_file(int fd) EXCLUDES(printer_state_lock);
 
 // The ink a line takes: its first 30 characters.
 inline long long ink_for_line(std::size_t text_length) {

@@ -1,7 +1,6 @@
 #include "printing/output_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -26,8 +25,7 @@ std::string with_suffix(const std::string& wanted, int suffix) {
 UniqueFd create_output_file(const std::string& wanted, std::string* name) {
   for (int suffix = 0; suffix <= kMostSuffixes; ++suffix) {
     std::string candidate = suffix == 0 ? wanted : with_suffix(wanted, suffix);
-    UniqueFd file(platform::open_file(candidate.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL, 0644));
+    UniqueFd file = platform::open_file(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (file.valid()) {
       *name = candidate;
       return file;
@@ -35,14 +33,4 @@ UniqueFd create_output_file(const std::string& wanted, std::string* name) {
     if (errno != EEXIST) break;
   }
   return UniqueFd();
-}
-
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }

@@ -4,12 +4,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/unique_fd.h"
 
 // Creates the file exclusively; on success *name says which name it got.
 UniqueFd create_output_file(const std::string& wanted, std::string* name);
-
-// Writes all of text; false on a write error.
-bool write_all(int fd, std::string_view text);

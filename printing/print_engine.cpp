@@ -1,11 +1,7 @@
 #include "printing/print_engine.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <mutex>
 #include <string_view>
-#include <utility>
 
 #include "platform/pacing.h"
 #include "platform/platform.h"
@@ -41,8 +37,8 @@ void read_naming_time(std::tm* time) {
 
 // Takes the job in row 0 as the current job; false when the queue is empty,
 // in which case the run is over and its marks are cleared in the same step.
-bool take_next_job() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+bool take_next_job() EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
   if (arraysize == 0) {
     printing = 0;
     Stop_Signal = 0;
@@ -54,13 +50,13 @@ bool take_next_job() {
   return true;
 }
 
-bool stop_requested() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+bool stop_requested() EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
   return Stop_Signal != 0;
 }
 
-void use_stock(int index, long long amount) {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+void use_stock(int index, long long amount) EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
   ink_paper_data[index] -= static_cast<double>(amount);
 }
 
@@ -92,7 +88,8 @@ long long print_line(std::string_view text, bool cut_by_nul, std::string* page) 
 
 // Copies the source into the output page by page. Returns false when the
 // output could not be written.
-bool print_pages(int source, long long lines, int output, std::tm* naming) {
+bool print_pages(int source, long long lines, int output, std::tm* naming)
+    EXCLUDES(printer_state_lock) {
   LineReader reader;
   start_reading(reader, source);
   Pacer pacer = start_pacing();
@@ -109,14 +106,14 @@ bool print_pages(int source, long long lines, int output, std::tm* naming) {
     read_naming_time(naming);
     page += timeToString(*naming);
     page += '\n';
-    if (!write_all(output, page)) return false;
+    if (!platform::write_all(output, page)) return false;
     page.clear();
     if (!last) pace_step(pacer, kPagePauseMs);
   }
-  return write_all(output, page);
+  return platform::write_all(output, page);
 }
 
-void print_current_job(std::tm* naming) {
+void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   UniqueFd source = open_job_source(current_contentname);
   if (!source.valid()) {
     std::puts("Not exist File!!.\n");
@@ -133,12 +130,12 @@ void print_current_job(std::tm* naming) {
     return;
   }
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     printing = 1;
   }
-  bool written = ::lseek(source.fd, 0, SEEK_SET) == 0 &&
+  bool written = platform::seek_file(source.fd, 0, SEEK_SET) == 0 &&
                  print_pages(source.fd, need.lines, output.fd, naming);
-  if (!written || ::close(std::exchange(output.fd, -1)) != 0) {
+  if (!written || output.close() != 0) {
     std::printf("Output file %s could not be written completely\n",
                 output_name.c_str());
   }
@@ -164,7 +161,7 @@ std::string makeToString(const std::tm& time) {
 
 void update_reseve() {
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     pop_Queue();
   }
   if (advance_hook != nullptr) advance_hook();
@@ -176,5 +173,6 @@ void print() {
   while (take_next_job()) {
     print_current_job(&naming);
     update_reseve();
+    platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }
 }

@@ -8,13 +8,15 @@
 #include <ctime>
 #include <string>
 
+#include "state/printer_state.h"
+
 // Prints until the queue is empty, then clears printing, Stop_Signal and the
 // worker-running mark in the same locked step that finds it empty.
-void print();
+void print() EXCLUDES(printer_state_lock);
 
 // Removes the finished job from the queue, then calls advance_hook (if set)
 // without the lock: printdesk refreshes its status file there.
-void update_reseve();
+void update_reseve() EXCLUDES(printer_state_lock);
 extern void (*advance_hook)();
 
 // "YYYY-MM-DD hh:mm:ss", the page timestamp.

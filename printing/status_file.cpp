@@ -1,17 +1,14 @@
 #include "printing/status_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/unique_fd.h"
 #include "printing/job_queue.h"
 #include "printing/measure.h"
-#include "printing/output_file.h"
 #include "state/printer_state.h"
 
 namespace {
@@ -20,7 +17,7 @@ constexpr const char kTemporaryName[] = ".Screen_Interface.txt.tmp";
 
 // Rewrites are serialised from snapshot to rename, so the file always holds
 // the later snapshot whole.
-std::mutex status_writers;
+Mutex status_writers ACQUIRED_BEFORE(printer_state_lock);
 
 struct StatusSnapshot {
   int paper = 0;
@@ -33,9 +30,9 @@ struct StatusSnapshot {
   std::string next_file;
 };
 
-StatusSnapshot take_snapshot() {
+StatusSnapshot take_snapshot() REQUIRES(status_writers) EXCLUDES(printer_state_lock) {
   StatusSnapshot snap;
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   snap.paper = whole_units(ink_paper_data[0]);
   snap.ink = whole_units(ink_paper_data[1]);
   snap.head_user = userarray[0];
@@ -47,7 +44,7 @@ StatusSnapshot take_snapshot() {
   return snap;
 }
 
-std::string status_text(const StatusSnapshot& snap) {
+std::string status_text(const StatusSnapshot& snap) EXCLUDES(printer_state_lock) {
   bool next = snap.size >= 2;
   std::string lines[kStatusLineCount];
   lines[kPaperLine] = std::to_string(snap.paper);
@@ -65,14 +62,14 @@ std::string status_text(const StatusSnapshot& snap) {
 }  // namespace
 
 void Screen_Interface() {
-  std::lock_guard<std::mutex> order(status_writers);
+  MutexLock order(status_writers);
   std::string text = status_text(take_snapshot());
-  UniqueFd file(platform::open_file(kTemporaryName,
-                                    O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  UniqueFd file = platform::open_file(kTemporaryName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!file.valid()) return;
-  bool written = write_all(file.fd, text);
-  written = ::close(std::exchange(file.fd, -1)) == 0 && written;
+  bool written = platform::write_all(file.fd, text);
+  written = file.close() == 0 && written;
+  platform::pause_point(platform::PausePoint::kStatusBeforeRename);
   if (!written || platform::rename_file(kTemporaryName, kStatusFileName) != 0) {
-    ::unlink(kTemporaryName);
+    platform::remove_file(kTemporaryName);
   }
 }

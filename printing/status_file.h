@@ -4,6 +4,7 @@
 // and every removal; a failed write is skipped and printing goes on.
 #pragma once
 
+#include "state/printer_state.h"
 #include "state/status_format.h"
 
-void Screen_Interface();
+void Screen_Interface() EXCLUDES(printer_state_lock);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+Mutex printer_state_lock;
+
 double Real_Ink_paper[2] = {kPaperCapacity, kInkCapacity};
 double* ink_paper_data = Real_Ink_paper;
 
@@ -16,10 +18,9 @@ std::string current_contentname;
 
 std::thread::id thread;
 
-std::mutex printer_state_lock;
 bool worker_running = false;
 int job_threads_alive = 0;
-std::condition_variable printer_idle;
+CondVar printer_idle;
 
 int whole_units(double stock) {
   if (std::isnan(stock)) return 0;

@@ -1,26 +1,50 @@
-// The process-wide printer state: the paper and ink stock, the job flags, the
-// console's latest request, the worker's current job and the one lock that
-// guards them. Every change of the stock, the flags or the job queue is made
-// holding printer_state_lock; nobody sleeps, reads the console or writes a
-// file while holding it.
+// The process-wide printer state and the lock that guards it.
+//
+// Threads. The console thread runs the menus, the admin commands and the
+// paced refill, reads every request into username and contentname and sets
+// Stop_Signal for "stop print". Each accepted print request gets a job
+// thread of its own, which queues its job and either becomes the worker or
+// reports its waiting number and ends; job threads are never joined. At most
+// one job thread at a time is the worker: it alone uses the current-job pair,
+// reads the job files and writes the output files, and it prints the queue
+// until it finds it empty.
+//
+// What they share. The stock, the job flags, the job queue (job_queue.h), the
+// worker-running mark and the count of live job threads are read and changed
+// only under printer_state_lock, each change one locked step; the decision
+// whether a job thread becomes the worker is made in the same step as its
+// push, and the worker clears the mark in the same step in which it finds the
+// queue empty. Readers that only show state (the stock display, the status
+// file) copy what they show under the lock and use the copy afterwards.
+//
+// Locks. printer_state_lock is held only for such short steps. printdesk's
+// status file has a lock of its own (printing/status_file.cpp) that orders
+// its rewrites; it is taken before printer_state_lock, never while holding it.
+//
+// The rule: nobody sleeps, reads the console or touches a file while holding
+// printer_state_lock. The compiler checks who holds what (-Wthread-safety on
+// Clang); the tests' fake platform checks that no sleep or file call is made
+// with it held.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 #include "state/status_format.h"
 
+extern Mutex printer_state_lock;
 
 // [0] paper in sheets, [1] ink in units (one unit per printed character).
-extern double Real_Ink_paper[2];
-extern double* ink_paper_data;
+extern double Real_Ink_paper[2] GUARDED_BY(printer_state_lock);
+// The handle every part of the printer reaches the stock through.
+extern double* ink_paper_data PT_GUARDED_BY(printer_state_lock);
 
 // 0 or 1. printing: a job of the current worker run passed its admission
 // check. Stop_Signal: a stop was asked for; the rest of the run prints nothing.
-extern int printing;
-extern int Stop_Signal;
+extern int printing GUARDED_BY(printer_state_lock);
+extern int Stop_Signal GUARDED_BY(printer_state_lock);
 
 // The latest print request as the console read it (console thread only).
 extern std::string username;
@@ -30,19 +54,18 @@ extern std::string contentname;
 extern std::string current_username;
 extern std::string current_contentname;
 
-// The most recently started job thread; job threads are never joined.
+// The most recently started job thread (console thread only); job threads
+// are never joined.
 extern std::thread::id thread;
-
-extern std::mutex printer_state_lock;
 
 // Whether some job thread is the worker; decided with each push and cleared in
 // the same locked step in which the worker finds the queue empty.
-extern bool worker_running;
+extern bool worker_running GUARDED_BY(printer_state_lock);
 
-// Job threads started and not yet ended; printer_idle is notified when it
+// Job threads started and not yet ended; printer_idle is signalled when it
 // falls to 0, so the console can wait for the last job before it ends.
-extern int job_threads_alive;
-extern std::condition_variable printer_idle;
+extern int job_threads_alive GUARDED_BY(printer_state_lock);
+extern CondVar printer_idle;
 
 // The stock as a whole number, truncated toward zero (and kept within int).
 int whole_units(double stock);

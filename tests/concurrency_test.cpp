@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,7 +23,7 @@ namespace {
 constexpr int kRequests = 400;
 
 int queue_length() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   return arraysize;
 }
 
@@ -62,7 +61,7 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
         double paper;
         double ink;
         {
-          std::lock_guard<std::mutex> hold(printer_state_lock);
+          MutexLock hold(printer_state_lock);
           paper = Real_Ink_paper[0];
           ink = Real_Ink_paper[1];
         }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +53,7 @@ class PrintEngineTest : public EngineTest {
     EXPECT_EQ(printing, 0);
     EXPECT_EQ(Stop_Signal, 0);
     EXPECT_FALSE(worker_running);
-    EXPECT_EQ(fake::sleeps_under_lock(), 0);
+    EXPECT_EQ(fake::calls_under_lock(), 0);
   }
 };
 
@@ -200,7 +199,7 @@ TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {
   write_file("letter.txt", numbered_lines(23));
   write_file("memo.txt", numbered_lines(3));
   fake::on_sleep([](int) {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     Stop_Signal = 1;
   });
   EXPECT_EQ(run({{"userA", "letter.txt"}, {"userB", "memo.txt"},
@@ -220,7 +219,7 @@ TEST_F(PrintEngineTest, StopMidPageKeepsTheLinesPrintedWithoutAStamp) {
   int sleeps = 0;
   fake::on_sleep([&sleeps](int) {
     if (++sleeps == 2) {
-      std::lock_guard<std::mutex> hold(printer_state_lock);
+      MutexLock hold(printer_state_lock);
       Stop_Signal = 1;
     }
   });
@@ -268,7 +267,7 @@ TEST_F(PrintEngineTest, AdvanceHookRunsAfterEveryRemovalWithoutTheLock) {
   static int sizes_seen[4];
   calls = 0;
   advance_hook = [] {
-    std::lock_guard<std::mutex> hold(printer_state_lock);  // not held by caller
+    MutexLock hold(printer_state_lock);  // not held by caller
     sizes_seen[calls++] = arraysize;
   };
   write_file("memo.txt", "x\n");

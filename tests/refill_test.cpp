@@ -50,7 +50,7 @@ TEST_F(RefillTest, PaperIsPacedTenSheetsASecondWithProportionalRemainder) {
             "Now Amount of Ink : 300000.000000\n");
   EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 700}));
   EXPECT_EQ(Real_Ink_paper[0], 100.0);
-  EXPECT_EQ(fake::sleeps_under_lock(), 0);
+  EXPECT_EQ(fake::calls_under_lock(), 0);
 }
 
 TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
@@ -60,7 +60,7 @@ TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
   expected.push_back(990);
   EXPECT_EQ(fake::sleeps(), expected);
   EXPECT_EQ(Real_Ink_paper[1], 9999.0);
-  EXPECT_EQ(fake::sleeps_under_lock(), 0);
+  EXPECT_EQ(fake::calls_under_lock(), 0);
 }
 
 TEST_F(RefillTest, StepsKeepToTheirScheduleWhenSleepsRunLong) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +78,7 @@ TEST_F(StatusFileTest, AfterAStopTheStopFlagShowsBetweenJobs) {
     writes.push_back(read_file(kStatusFileName));
   };
   fake::on_sleep([](int) {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     Stop_Signal = 1;
   });
   push_Queue("userA", "letter.txt");
@@ -133,7 +132,7 @@ TEST_F(StatusFileTest, ConcurrentRewritesNeverMixAndTheLastOneStays) {
     writers.emplace_back([w] {
       for (int i = 0; i < 200; ++i) {
         {
-          std::lock_guard<std::mutex> hold(printer_state_lock);
+          MutexLock hold(printer_state_lock);
           Real_Ink_paper[1] = 1000.0 * w + i;
         }
         Screen_Interface();
@@ -142,7 +141,7 @@ TEST_F(StatusFileTest, ConcurrentRewritesNeverMixAndTheLastOneStays) {
   }
   for (std::thread& t : writers) t.join();
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     Real_Ink_paper[1] = 7.0;
   }
   Screen_Interface();

@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(slept == paced, "refills slept " + std::to_string(slept) + " ms for " +
                                  std::to_string(model.refilled[0]) + " sheets and " +
                                  std::to_string(model.refilled[1]) + " ink units");
-  FUZZ_CHECK(fake::sleeps_under_lock() == 0,
-             std::to_string(fake::sleeps_under_lock()) + " sleeps holding the lock");
+  FUZZ_CHECK(fake::calls_under_lock() == 0,
+             std::to_string(fake::calls_under_lock()) + " sleeps holding the lock");
   return 0;
 }

@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double ink = Real_Ink_paper[1];
   FUZZ_CHECK(paper >= 0 && paper <= kPaperCapacity, run + "paper " + std::to_string(paper));
   FUZZ_CHECK(ink >= 0 && ink <= kInkCapacity, run + "ink " + std::to_string(ink));
-  FUZZ_CHECK(fake::sleeps_under_lock() == 0, run + "slept holding the printer-state lock");
+  FUZZ_CHECK(fake::calls_under_lock() == 0, run + "slept holding the printer-state lock");
 
   // Names a job could reach beyond the job files and earlier outputs.
   const bool other_sources = script.find('/') != std::string::npos ||

@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(Real_Ink_paper[0] >= 0 && Real_Ink_paper[1] >= 0,
              job + "stock went negative: " + std::to_string(Real_Ink_paper[0]) + " / " +
                  std::to_string(Real_Ink_paper[1]));
-  FUZZ_CHECK(fake::sleeps_under_lock() == 0, job + "slept holding the printer-state lock");
+  FUZZ_CHECK(fake::calls_under_lock() == 0, job + "slept holding the printer-state lock");
 
   // The measurement agrees with the model whether or not the job printed.
   int measured_ink = Count_Char(kJobFile);

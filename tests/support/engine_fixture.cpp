@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <mutex>
 
 
 std::string numbered_lines(int count) {
@@ -38,6 +37,8 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
   if (capturing_) captured();
+  // No test may see the engine sleep or touch a file holding the state lock.
+  EXPECT_EQ(fake::calls_under_lock(), 0);
   fake::uninstall();
   reset_printer_state();
   std::filesystem::current_path(previous_folder_);

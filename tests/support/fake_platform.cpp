@@ -4,26 +4,57 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <random>
 
-#include "platform/platform.h"
 #include "state/printer_state.h"
 
 namespace fake {
 namespace {
 
+using platform::PausePoint;
+
 std::mutex fake_lock;
+std::condition_variable pause_changed;
 std::time_t start_seconds = kStartTime;
 long long elapsed_us = 0;
 int oversleep_ms = 0;
 std::vector<int> recorded_sleeps;
-int sleeps_holding_lock = 0;
+int under_lock = 0;
 std::function<void(int)> sleep_action;
+std::function<void()> seek_action;
 double fault_chance = 0.0;
 std::mt19937 fault_random;
 FaultCounts injected;
+ThreadMode thread_mode = ThreadMode::kReal;
+bool clock_fails = false;
+std::string open_fault_text;
+int open_fault_error = 0;
+std::string rename_fault_text;
+int rename_fault_error = 0;
+std::string write_fault_text;
+long long write_room = 0;
+int write_fault_error = 0;
+std::size_t most_read = 0;
+std::map<int, std::string> open_paths;  // descriptors opened through the seam
+
+struct Pause {
+  bool armed = false;
+  bool held = false;
+};
+std::map<PausePoint, Pause> pauses;
+
+// Counts a seam call made holding the printer-state lock, which the engine
+// must never do. The lock knows its owner, so this is exact on any thread.
+void note_call() {
+  if (!printer_state_lock.HeldByMe()) return;
+  std::lock_guard<std::mutex> hold(fake_lock);
+  ++under_lock;
+}
 
 // Decides under fake_lock whether this call is to fail.
 bool random_fault_locked(int* counter) {
@@ -35,18 +66,12 @@ bool random_fault_locked(int* counter) {
   return true;
 }
 
-// Output files start with the digits of their time; the status file and its
-// temporary share its name.
+// Output files start with the digits of their time; the status file's
+// temporaries share its name.
 bool is_output_or_status(const char* path) {
   return (path[0] >= '0' && path[0] <= '9') ||
          std::string(path).find("Screen_Interface") != std::string::npos;
 }
-ThreadMode thread_mode = ThreadMode::kReal;
-bool clock_fails = false;
-std::string open_fault_text;
-int open_fault_error = 0;
-std::string rename_fault_text;
-int rename_fault_error = 0;
 
 std::tm local_now_locked() {
   std::time_t seconds = start_seconds + static_cast<std::time_t>(elapsed_us / 1000000);
@@ -68,17 +93,12 @@ long long fake_steady_us() {
 }
 
 void fake_sleep_us(long long us) {
+  note_call();
   // Recorded in whole milliseconds, as the engine asks for its pauses.
   int ms = static_cast<int>((us + 999) / 1000);
-  // Finds sleeps taken holding the lock; with other threads running, one
-  // that holds it for a moment is counted too, so tests check this only
-  // while a single thread uses the engine.
-  bool lock_free = printer_state_lock.try_lock();
-  if (lock_free) printer_state_lock.unlock();
   std::function<void(int)> action;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    if (!lock_free) ++sleeps_holding_lock;
     recorded_sleeps.push_back(ms);
     elapsed_us += us + oversleep_ms * 1000LL;
     action = sleep_action;
@@ -107,6 +127,7 @@ bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
 }
 
 int fake_open_file(const char* path, int flags, int mode) {
+  note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (!open_fault_text.empty() &&
@@ -120,10 +141,73 @@ int fake_open_file(const char* path, int flags, int mode) {
       return -1;
     }
   }
-  return platform::system_hooks().open_file(path, flags, mode);
+  int fd = platform::system_hooks().open_file(path, flags, mode);
+  if (fd >= 0) {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    open_paths[fd] = path;
+  }
+  return fd;
+}
+
+ssize_t fake_read_file(int fd, void* buffer, std::size_t size) {
+  note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (most_read > 0 && size > most_read) size = most_read;
+  }
+  return platform::system_hooks().read_file(fd, buffer, size);
+}
+
+ssize_t fake_write_file(int fd, const void* data, std::size_t size) {
+  note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    auto open = open_paths.find(fd);
+    if (!write_fault_text.empty() && open != open_paths.end() &&
+        open->second.find(write_fault_text) != std::string::npos) {
+      if (write_room <= 0) {
+        errno = write_fault_error;
+        return -1;
+      }
+      if (static_cast<long long>(size) > write_room) size = static_cast<std::size_t>(write_room);
+      write_room -= static_cast<long long>(size);
+    }
+  }
+  return platform::system_hooks().write_file(fd, data, size);
+}
+
+int fake_close_file(int fd) {
+  note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    open_paths.erase(fd);
+  }
+  return platform::system_hooks().close_file(fd);
+}
+
+int fake_stat_file(int fd, struct stat* info) {
+  note_call();
+  return platform::system_hooks().stat_file(fd, info);
+}
+
+off_t fake_seek_file(int fd, off_t offset, int whence) {
+  note_call();
+  std::function<void()> action;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    action = seek_action;
+  }
+  if (action) action();
+  return platform::system_hooks().seek_file(fd, offset, whence);
+}
+
+int fake_truncate_file(int fd, off_t size) {
+  note_call();
+  return platform::system_hooks().truncate_file(fd, size);
 }
 
 int fake_rename_file(const char* from, const char* to) {
+  note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (!rename_fault_text.empty() &&
@@ -139,9 +223,43 @@ int fake_rename_file(const char* from, const char* to) {
   return platform::system_hooks().rename_file(from, to);
 }
 
-const platform::Hooks kFakeHooks = {fake_local_time, fake_steady_us, fake_sleep_us,
-                                    fake_start_thread, fake_open_file,
-                                    fake_rename_file};
+int fake_remove_file(const char* path) {
+  note_call();
+  return platform::system_hooks().remove_file(path);
+}
+
+int fake_lock_file(int fd, int operation) {
+  note_call();
+  return platform::system_hooks().lock_file(fd, operation);
+}
+
+bool fake_folder_path(std::string* path) {
+  note_call();
+  return platform::system_hooks().folder_path(path);
+}
+
+bool fake_descriptor_path(int fd, std::string* path) {
+  note_call();
+  return platform::system_hooks().descriptor_path(fd, path);
+}
+
+void fake_pause_point(PausePoint where) {
+  std::unique_lock<std::mutex> hold(fake_lock);
+  Pause& pause = pauses[where];
+  if (!pause.armed) return;
+  pause.armed = false;
+  pause.held = true;
+  pause_changed.notify_all();
+  pause_changed.wait(hold, [&pause] { return !pause.held; });
+}
+
+const platform::Hooks kFakeHooks = {
+    fake_local_time,   fake_steady_us,    fake_sleep_us,      fake_start_thread,
+    fake_open_file,    fake_read_file,    fake_write_file,    fake_close_file,
+    fake_stat_file,    fake_seek_file,    fake_truncate_file, fake_rename_file,
+    fake_remove_file,  fake_lock_file,    fake_folder_path,   fake_descriptor_path,
+    fake_pause_point,
+};
 
 }  // namespace
 
@@ -152,14 +270,18 @@ void install() {
     elapsed_us = 0;
     oversleep_ms = 0;
     recorded_sleeps.clear();
-    sleeps_holding_lock = 0;
+    under_lock = 0;
     sleep_action = nullptr;
+    seek_action = nullptr;
     fault_chance = 0.0;
     injected = FaultCounts{};
     thread_mode = ThreadMode::kReal;
     clock_fails = false;
     open_fault_text.clear();
     rename_fault_text.clear();
+    write_fault_text.clear();
+    most_read = 0;
+    pauses.clear();
   }
   platform::install(&kFakeHooks);
 }
@@ -168,6 +290,9 @@ void uninstall() {
   platform::install(nullptr);
   std::lock_guard<std::mutex> hold(fake_lock);
   sleep_action = nullptr;
+  seek_action = nullptr;
+  for (auto& [where, pause] : pauses) pause = Pause{};
+  pause_changed.notify_all();
 }
 
 void set_time(std::time_t seconds) {
@@ -206,9 +331,9 @@ void on_sleep(std::function<void(int ms)> action) {
   sleep_action = std::move(action);
 }
 
-int sleeps_under_lock() {
+int calls_under_lock() {
   std::lock_guard<std::mutex> hold(fake_lock);
-  return sleeps_holding_lock;
+  return under_lock;
 }
 
 void set_thread_mode(ThreadMode mode) {
@@ -233,6 +358,31 @@ void fail_rename_to(const std::string& text, int error) {
   rename_fault_error = error;
 }
 
+void fail_writes_to(const std::string& text, long long room, int error) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  write_fault_text = text;
+  write_room = room;
+  write_fault_error = error;
+}
+
+void set_short_reads(std::size_t most) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  most_read = most;
+}
+
+void on_seek(std::function<void()> action) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  seek_action = std::move(action);
+}
+
+void clear_file_faults() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  open_fault_text.clear();
+  rename_fault_text.clear();
+  write_fault_text.clear();
+  most_read = 0;
+}
+
 void set_random_faults(double chance, unsigned seed) {
   std::lock_guard<std::mutex> hold(fake_lock);
   fault_chance = chance;
@@ -244,10 +394,21 @@ FaultCounts faults_injected() {
   return injected;
 }
 
-void clear_file_faults() {
+void hold_at(PausePoint where) {
   std::lock_guard<std::mutex> hold(fake_lock);
-  open_fault_text.clear();
-  rename_fault_text.clear();
+  pauses[where].armed = true;
+}
+
+bool wait_until_held(PausePoint where, int timeout_ms) {
+  std::unique_lock<std::mutex> hold(fake_lock);
+  return pause_changed.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                                [where] { return pauses[where].held; });
+}
+
+void release(PausePoint where) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  pauses[where] = Pause{};
+  pause_changed.notify_all();
 }
 
 }  // namespace fake

@@ -1,14 +1,17 @@
 // A fake machine for the engine: the local time and the steady clock start at
 // a fixed moment and move only when something sleeps; sleeps return at once
-// and are recorded.
-// Threads can be real, run inline on the caller, or fail to start, and the
-// clock and the file calls can be made to fail.
+// and are recorded. Threads can be real, run inline on the caller, or fail to
+// start; the clock and the file calls can be made to fail; a thread can be
+// held at a pause point while the test acts. Every sleep and file call made
+// holding the printer-state lock is counted.
 #pragma once
 
 #include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace fake {
 
@@ -33,14 +36,23 @@ void clear_sleeps();
 // Called after every sleep, on the sleeping thread, without any lock held:
 // lets a test act at the moment the engine pauses.
 void on_sleep(std::function<void(int ms)> action);
-// Sleeps taken while printer_state_lock was held (single-threaded tests).
-int sleeps_under_lock();
+// Sleeps and file calls made by a thread holding printer_state_lock.
+int calls_under_lock();
 
 void set_thread_mode(ThreadMode mode);
 void set_clock_fails(bool fails);
 // Opening (renaming) a path whose name contains the text fails with errno.
 void fail_open_of(const std::string& text, int error);
 void fail_rename_to(const std::string& text, int error);
+// Writes to files whose name contains the text take at most `room` bytes in
+// all; the write that would go beyond writes what fits, the next fails with
+// error (ENOSPC: a full disk).
+void fail_writes_to(const std::string& text, long long room, int error);
+// Every read returns at most this many bytes (0: as many as asked).
+void set_short_reads(std::size_t most);
+// Called on the calling thread whenever the engine seeks in a file: lets a
+// test change a job's file between its measure and its print.
+void on_seek(std::function<void()> action);
 void clear_file_faults();
 
 // From now on each thread start, clock reading, creation of an output or
@@ -54,5 +66,12 @@ struct FaultCounts {
   int total() const { return thread_starts + clock_reads + file_opens + renames; }
 };
 FaultCounts faults_injected();
+
+// Pause points: the next thread to reach `where` stops there until release().
+void hold_at(platform::PausePoint where);
+// Waits (real time, up to timeout_ms) until a thread stands held at where.
+bool wait_until_held(platform::PausePoint where, int timeout_ms = 5000);
+// Lets the held thread (or the next one to come) go on, and disarms where.
+void release(platform::PausePoint where);
 
 }  // namespace fake

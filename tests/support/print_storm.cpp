@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -44,14 +43,14 @@ std::string source_text(int request) {
 enum { kIdle, kStarting, kPrinting };
 
 int printer_activity() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   if (!worker_running) return kIdle;
   return printing == 1 ? kPrinting : kStarting;
 }
 
 // Checks what must hold at every moment.
 bool state_is_sound() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   if (arraysize < 0 || arraysize > kQueueRows) return false;
   if (Real_Ink_paper[0] < 0 || Real_Ink_paper[1] < 0) return false;
   if (Real_Ink_paper[0] > kPaperCapacity || Real_Ink_paper[1] > kInkCapacity) return false;
@@ -147,7 +146,7 @@ StormResult run_print_storm(const StormOptions& options) {
   }
   std::string script = build_script(options.requests, random);
   {
-    std::lock_guard<std::mutex> hold(printer_state_lock);
+    MutexLock hold(printer_state_lock);
     Real_Ink_paper[0] = kPaperStart;
     Real_Ink_paper[1] = kInkStart;
   }
@@ -197,7 +196,7 @@ StormResult run_print_storm(const StormOptions& options) {
       double paper;
       double ink;
       {
-        std::lock_guard<std::mutex> hold(printer_state_lock);
+        MutexLock hold(printer_state_lock);
         paper = Real_Ink_paper[0];
         ink = Real_Ink_paper[1];
       }
@@ -253,7 +252,7 @@ StormResult run_print_storm(const StormOptions& options) {
   long long characters = 0;
   account_outputs(options.requests, &result, &sheets, &characters);
 
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   result.paper = Real_Ink_paper[0];
   result.ink = Real_Ink_paper[1];
   result.paper_expected = kPaperStart + paper_refilled - static_cast<double>(sheets);

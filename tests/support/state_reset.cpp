@@ -1,13 +1,12 @@
 #include "support/state_reset.h"
 
-#include <mutex>
 
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
 
 void reset_printer_state() {
-  std::lock_guard<std::mutex> hold(printer_state_lock);
+  MutexLock hold(printer_state_lock);
   Real_Ink_paper[0] = kPaperCapacity;
   Real_Ink_paper[1] = kInkCapacity;
   printing = 0;
