@@ -7,6 +7,7 @@
 #include "platform/pacing.h"
 #include "platform/platform.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 
 namespace {
 
@@ -26,17 +27,19 @@ void add_to_stock(double* stock, int index, int amount) EXCLUDES(printer_state_l
 }
 
 // Adds amount in whole steps of step_size, one per second, then the remainder
-// at the same rate.
+// at the same rate; each step is reported before its pause.
 void paced_add(double* stock, int index, int amount, int step_size)
     EXCLUDES(printer_state_lock) {
   Pacer pacer = start_pacing();
   for (int i = 0; i < amount / step_size; ++i) {
     add_to_stock(stock, index, step_size);
+    state_changed();
     pace_step(pacer, kStepMs);
   }
   int rest = amount % step_size;
   if (rest != 0) {
     add_to_stock(stock, index, rest);
+    state_changed();
     pace_step(pacer, rest * kStepMs / step_size);
   }
 }

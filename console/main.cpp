@@ -5,12 +5,12 @@
 
 #include "console/main_menu.h"
 #include "console/print_control.h"
-#include "printing/print_engine.h"
 #include "printing/status_file.h"
+#include "state/state_change.h"
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  advance_hook = Screen_Interface;
+  report_state_change = Screen_Interface;
   int status = run_console(print_mode);
   // The exit choice ends the process at once, even while a job prints.
   std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "console/input.h"
 #include "printing/job_launch.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int run_console(PrintMode print_mode) {
   UserSlots slots;
   int count = 0;
   seed_users(slots, count);
+  // Whatever an earlier run left to report is replaced by the state at start.
+  state_changed();
 
   for (;;) {
     std::puts(kMainMenu);

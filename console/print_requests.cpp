@@ -5,6 +5,7 @@
 #include "console/input.h"
 #include "platform/platform.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 
 namespace {
 
@@ -35,10 +36,13 @@ bool is_stop_request(const std::string& user, const std::string& file) {
 
 void request_stop() {
   bool stopping;
+  bool changed;
   {
     MutexLock hold(printer_state_lock);
     stopping = printing == 1;
+    changed = stopping && Stop_Signal == 0;
     if (stopping) Stop_Signal = 1;
   }
+  if (changed) state_changed();
   if (!stopping) std::puts("Not exist printing file.");
 }

@@ -3,12 +3,12 @@
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
+#include "state/state_change.h"
 
 void print_start(const std::string& user, const std::string& file) {
   QueueAttempt attempt = queue_job(user, file);
   if (!attempt.queued) write_overflow();
-  Screen_Interface();
+  state_changed();
   if (attempt.worker) {
     print();
   } else if (attempt.queued) {

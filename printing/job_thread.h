@@ -1,6 +1,6 @@
-// The job thread of printdesk: queues its request, refreshes the status file
-// and then either prints the whole queue as the worker or tells the user its
-// waiting number.
+// The job thread of printdesk: queues its request, reports the attempt (the
+// status file shows it, also when the queue was full) and then either prints
+// the whole queue as the worker or tells the user its waiting number.
 #pragma once
 
 #include <string>

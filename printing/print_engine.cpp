@@ -10,8 +10,7 @@
 #include "printing/measure.h"
 #include "printing/output_file.h"
 #include "state/printer_state.h"
-
-void (*advance_hook)() = nullptr;
+#include "state/state_change.h"
 
 namespace {
 
@@ -108,6 +107,7 @@ bool print_pages(int source, long long lines, int output, std::tm* naming)
     page += '\n';
     if (!platform::write_all(output, page)) return false;
     page.clear();
+    state_changed();
     if (!last) pace_step(pacer, kPagePauseMs);
   }
   return platform::write_all(output, page);
@@ -133,6 +133,7 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     MutexLock hold(printer_state_lock);
     printing = 1;
   }
+  state_changed();
   bool written = platform::seek_file(source.fd, 0, SEEK_SET) == 0 &&
                  print_pages(source.fd, need.lines, output.fd, naming);
   if (!written || output.close() != 0) {
@@ -164,7 +165,7 @@ void update_reseve() {
     MutexLock hold(printer_state_lock);
     pop_Queue();
   }
-  if (advance_hook != nullptr) advance_hook();
+  state_changed();
 }
 
 void print() {
@@ -175,4 +176,6 @@ void print() {
     update_reseve();
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }
+  // The run has cleared its flags: the printer is idle again.
+  state_changed();
 }

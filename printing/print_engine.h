@@ -11,13 +11,14 @@
 #include "state/printer_state.h"
 
 // Prints until the queue is empty, then clears printing, Stop_Signal and the
-// worker-running mark in the same locked step that finds it empty.
+// worker-running mark in the same locked step that finds it empty. Reports
+// each admission, each printed page and the end of the run
+// (state/state_change.h).
 void print() EXCLUDES(printer_state_lock);
 
-// Removes the finished job from the queue, then calls advance_hook (if set)
-// without the lock: printdesk refreshes its status file there.
+// Removes the finished job from the queue, then reports the change without
+// the lock.
 void update_reseve() EXCLUDES(printer_state_lock);
-extern void (*advance_hook)();
 
 // "YYYY-MM-DD hh:mm:ss", the page timestamp.
 std::string timeToString(const std::tm& time);

@@ -1,7 +1,8 @@
 // The status file "Screen_Interface.txt" that a screen outside the system
 // shows: stock, the head job's user, the flags and the next waiting job with
-// its sheet need, seven lines. Rewritten whole after every queuing attempt
-// and every removal; a failed write is skipped and printing goes on.
+// its sheet need, seven lines. Rewritten whole at every change printdesk
+// reports (state/state_change.h); a failed write is skipped and printing goes
+// on.
 #pragma once
 
 #include "state/printer_state.h"

@@ -16,6 +16,7 @@
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ int queue_length() {
 class ConcurrencyTest : public EngineTest {};
 
 TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
-  advance_hook = Screen_Interface;
+  report_state_change = Screen_Interface;
   UserSlots slots;
   int count = 0;
   seed_users(slots, count);

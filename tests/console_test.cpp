@@ -11,6 +11,7 @@
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
 
@@ -29,7 +30,7 @@ class ConsoleTest : public EngineTest, public testing::WithParamInterface<Progra
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    if (GetParam().writes_status) advance_hook = Screen_Interface;
+    if (GetParam().writes_status) report_state_change = Screen_Interface;
   }
   void TearDown() override {
     set_console_input(nullptr);

@@ -11,6 +11,7 @@
 #include "printing/job_thread.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ class JobThreadTest : public EngineTest, public testing::WithParamInterface<Prog
   void SetUp() override {
     EngineTest::SetUp();
     fake::set_thread_mode(fake::ThreadMode::kInline);
-    if (GetParam().writes_status) advance_hook = Screen_Interface;
+    if (GetParam().writes_status) report_state_change = Screen_Interface;
   }
   // A worker that is busy with `queued` jobs.
   void busy_worker(int queued) {
@@ -97,7 +98,7 @@ class PrintControlTest : public EngineTest {
     EngineTest::SetUp();
     seed_users(slots_, count_);
     fake::set_thread_mode(fake::ThreadMode::kInline);
-    advance_hook = Screen_Interface;
+    report_state_change = Screen_Interface;
   }
   std::string control(const std::string& user, const std::string& file) {
     start_capture();

@@ -9,6 +9,7 @@
 
 #include "printing/job_queue.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST_F(PrintEngineTest, AdvanceHookRunsAfterEveryRemovalWithoutTheLock) {
   static int calls;
   static int sizes_seen[4];
   calls = 0;
-  advance_hook = [] {
+  report_state_change = [] {
     MutexLock hold(printer_state_lock);  // not held by caller
     sizes_seen[calls++] = arraysize;
   };

@@ -12,6 +12,7 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
 
 TEST_F(StatusFileTest, LastWriteOfARunKeepsItsJobAndFlags) {
   write_file("memo.txt", numbered_lines(3));
-  advance_hook = Screen_Interface;
+  report_state_change = Screen_Interface;
   push_Queue("userA", "memo.txt");
   worker_running = true;
   print();
@@ -73,7 +74,7 @@ TEST_F(StatusFileTest, AfterAStopTheStopFlagShowsBetweenJobs) {
   write_file("memo.txt", numbered_lines(3));
   static std::vector<std::string> writes;
   writes.clear();
-  advance_hook = [] {
+  report_state_change = [] {
     Screen_Interface();
     writes.push_back(read_file(kStatusFileName));
   };
@@ -110,7 +111,7 @@ TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
 TEST_F(StatusFileTest, PrintingGoesOnWhenTheStatusFileCannotBeReplaced) {
   write_file("memo.txt", "x\n");
   fake::fail_rename_to(kStatusFileName, EACCES);
-  advance_hook = Screen_Interface;
+  report_state_change = Screen_Interface;
   push_Queue("userA", "memo.txt");
   worker_running = true;
   print();

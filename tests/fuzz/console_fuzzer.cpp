@@ -26,6 +26,7 @@
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
 #include "support/test_files.h"
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake::set_time(fake::kStartTime);
   fake::clear_sleeps();
   const bool basic = (data[0] & 1) != 0;
-  if (!basic) advance_hook = Screen_Interface;
+  if (!basic) report_state_change = Screen_Interface;
 
   std::string script(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::FILE* in = script.empty() ? std::fopen("/dev/null", "r")

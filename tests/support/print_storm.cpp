@@ -24,6 +24,7 @@
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/fake_platform.h"
 
@@ -150,7 +151,7 @@ StormResult run_print_storm(const StormOptions& options) {
     Real_Ink_paper[0] = kPaperStart;
     Real_Ink_paper[1] = kInkStart;
   }
-  advance_hook = options.status_file ? Screen_Interface : nullptr;
+  report_state_change = options.status_file ? Screen_Interface : nullptr;
 
   std::atomic<std::thread::id> console_thread{};
   std::atomic<std::thread::id> refill_thread{};

@@ -4,6 +4,7 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 
 void reset_printer_state() {
   MutexLock hold(printer_state_lock);
@@ -18,5 +19,5 @@ void reset_printer_state() {
   worker_running = false;
   job_threads_alive = 0;
   clear_queue();
-  advance_hook = nullptr;
+  report_state_change = nullptr;
 }

@@ -1,0 +1,7 @@
+#include "state/state_change.h"
+
+void (*report_state_change)() = nullptr;
+
+void state_changed() {
+  if (report_state_change != nullptr) report_state_change();
+}
