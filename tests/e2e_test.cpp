@@ -96,7 +96,7 @@ TEST_P(EndToEndTest, PrintsALetterByteForByteAndWaitsForItAtEndOfInput) {
   if (GetParam().writes_status) {
     EXPECT_EQ(read_file("Screen_Interface.txt"),
               "97\n" + std::to_string(300000 - 9 * 7 - 14 * 8) +
-                  "\nuserA\n1\n0\nnotexist\n0\n");
+                  "\nuserA\n0\n0\nnotexist\n0\n");
   } else {
     EXPECT_FALSE(file_exists("Screen_Interface.txt"));
   }
@@ -122,7 +122,27 @@ TEST_P(EndToEndTest, WaitingNumberStopAndStock) {
   if (GetParam().writes_status) {
     EXPECT_EQ(read_file("Screen_Interface.txt"),
               "98\n" + std::to_string(300000 - ink_for_20_lines) +
-                  "\nuserB\n1\n1\nnotexist\n0\n");
+                  "\nuserB\n0\n0\nnotexist\n0\n");
+  }
+}
+
+TEST_P(EndToEndTest, StatusFileOfAnEarlierRunIsReplacedAtStart) {
+  write_file("Screen_Interface.txt", "42\n1234\nuserB\n1\n1\nuserC\n3\n");
+  ProgramRun r = run({});
+  EXPECT_EQ(r.out, kMenu);
+  EXPECT_EQ(read_file("Screen_Interface.txt"),
+            GetParam().writes_status ? "100\n300000\n\n0\n0\nnotexist\n0\n"
+                                     : "42\n1234\nuserB\n1\n1\nuserC\n3\n");
+}
+
+TEST_P(EndToEndTest, RefillShowsInTheStatusFile) {
+  write_file("memo.txt", numbered_lines(3));
+  ProgramRun r = run({{0, "2\nuserA memo.txt\nreturn main\n1\nAdmin A4 1\n5\n"}});
+  EXPECT_NE(r.out.find("Now Amount of Paper : 100.000000\n"), std::string::npos) << r.out;
+  if (GetParam().writes_status) {
+    EXPECT_EQ(read_file("Screen_Interface.txt"), "100\n299979\nuserA\n0\n0\nnotexist\n0\n");
+  } else {
+    EXPECT_FALSE(file_exists("Screen_Interface.txt"));
   }
 }
 

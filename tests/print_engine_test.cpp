@@ -263,19 +263,19 @@ TEST_F(PrintEngineTest, UncreatableOutputIsReportedAndUsesNoStock) {
   expect_idle();
 }
 
-TEST_F(PrintEngineTest, AdvanceHookRunsAfterEveryRemovalWithoutTheLock) {
-  static int calls;
-  static int sizes_seen[4];
-  calls = 0;
+TEST_F(PrintEngineTest, ChangesAreReportedWithoutTheLock) {
+  // The queue length and printing flag at each report: admission, page and
+  // removal of each job (a missing file only its removal), then the run's end.
+  static std::vector<std::pair<int, int>> seen;
+  seen.clear();
   report_state_change = [] {
-    MutexLock hold(printer_state_lock);  // not held by caller
-    sizes_seen[calls++] = arraysize;
+    MutexLock hold(printer_state_lock);  // not held by the caller
+    seen.emplace_back(arraysize, printing);
   };
   write_file("memo.txt", "x\n");
   run({{"userA", "memo.txt"}, {"userB", "missing.txt"}, {"userC", "memo.txt"}});
-  EXPECT_EQ(calls, 3);
-  EXPECT_EQ(sizes_seen[0], 2);
-  EXPECT_EQ(sizes_seen[2], 0);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
+                      {3, 1}, {3, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}));
   EXPECT_EQ(userarray[0], "userC");
 }
 

@@ -1,7 +1,8 @@
 // printdesk and printdesk_screen side by side in a private tmux server, as a
-// user would run them: a job printed at printdesk's console shows on the
-// panel with its user, then with the paper it took; q gives the terminal
-// back as it was. Waits poll the panel against a deadline.
+// user would run them: the panel shows printdesk's state from its start, a
+// job printed at printdesk's console while it prints, then idle with the
+// paper it took; q gives the terminal back as it was. Waits poll the panel
+// against a deadline.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -126,26 +127,27 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   const std::string screen = "desk:screen";
   std::string seen;
 
-  ASSERT_TRUE(server.wait_for(screen, "waiting for printdesk in " + desk.string() + "\n", &seen))
-      << seen;
-  EXPECT_EQ(server.show(screen, "#{alternate_on} #{cursor_flag}"), "1 0\n");
-
-  ASSERT_TRUE(server.wait_for(console, "4. Exit Programm", &seen)) << seen;
-  server.run({"send-keys", "-t", console, "2", "Enter"});
-  ASSERT_TRUE(server.wait_for(console, "Input : UserName", &seen)) << seen;
-  server.run({"send-keys", "-t", console, "userA letter.txt", "Enter"});
-
-  ASSERT_TRUE(server.wait_for(screen, "head   userA\n", &seen)) << seen;
+  // printdesk writes its state at start, before its menu.
+  ASSERT_TRUE(server.wait_for(screen, "head   none\n", &seen)) << seen;
   EXPECT_EQ(seen.substr(0, seen.find("head")),
             "printdesk in " + desk.string() + "\n"
             "paper  [####################]  100 / 100 sheets\n"
             "ink    [####################]  300000 / 300000  100%\n"
             "state  idle\n")
       << seen;
+  EXPECT_EQ(server.show(screen, "#{alternate_on} #{cursor_flag}"), "1 0\n");
   // On a terminal the header is bold.
   EXPECT_NE(server.capture(screen, true).find("\x1b[1m"), std::string::npos);
 
-  ASSERT_TRUE(server.wait_for(screen, "   97 / 100 sheets\n", &seen)) << seen;
+  ASSERT_TRUE(server.wait_for(console, "4. Exit Programm", &seen)) << seen;
+  server.run({"send-keys", "-t", console, "2", "Enter"});
+  ASSERT_TRUE(server.wait_for(console, "Input : UserName", &seen)) << seen;
+  server.run({"send-keys", "-t", console, "userA letter.txt", "Enter"});
+
+  // The letter's three pages take two seconds; the panel shows it printing.
+  ASSERT_TRUE(server.wait_for(screen, "state  printing\nhead   userA\n", &seen)) << seen;
+  // Once the run ends: idle, with the paper it took and its user.
+  ASSERT_TRUE(server.wait_for(screen, "state  idle\n", &seen)) << seen;
   EXPECT_NE(seen.find("paper  [###################.]   97 / 100 sheets\n"), std::string::npos)
       << seen;
   EXPECT_NE(seen.find("head   userA\nnext   none\n"), std::string::npos) << seen;

@@ -9,7 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "admin/refill.h"
+#include "basic/job_thread.h"
+#include "console/print_requests.h"
+#include "printing/job_launch.h"
 #include "printing/job_queue.h"
+#include "printing/job_thread.h"
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
@@ -19,24 +24,23 @@ namespace {
 
 using StatusFileTest = EngineTest;
 
-std::string status(const std::string& paper, const std::string& ink,
-                   const std::string& head, int printing_flag, int stop,
-                   const std::string& next, int sheets) {
-  return paper + "\n" + ink + "\n" + head + "\n" + std::to_string(printing_flag) +
-         "\n" + std::to_string(stop) + "\n" + next + "\n" +
-         std::to_string(sheets) + "\n";
+std::string status(int paper, int ink, const std::string& head, int printing_flag,
+                   int stop, const std::string& next, int sheets) {
+  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
+         std::to_string(printing_flag) + "\n" + std::to_string(stop) + "\n" + next +
+         "\n" + std::to_string(sheets) + "\n";
 }
 
 TEST_F(StatusFileTest, BeforeAnyJobTheHeadIsEmpty) {
   Screen_Interface();
-  EXPECT_EQ(read_file(kStatusFileName), status("100", "300000", "", 0, 0, "notexist", 0));
+  EXPECT_EQ(read_file(kStatusFileName), status(100, 300000, "", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, FirstQueuedJobIsShownBeforeItsAdmission) {
   push_Queue("userA", "memo.txt");
   Screen_Interface();
   EXPECT_EQ(read_file(kStatusFileName),
-            status("100", "300000", "userA", 0, 0, "notexist", 0));
+            status(100, 300000, "userA", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
@@ -48,7 +52,7 @@ TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
   Real_Ink_paper[0] = 42.7;
   Real_Ink_paper[1] = 1234.9;
   Screen_Interface();
-  EXPECT_EQ(read_file(kStatusFileName), status("42", "1234", "userA", 1, 0, "userB", 3));
+  EXPECT_EQ(read_file(kStatusFileName), status(42, 1234, "userA", 1, 0, "userB", 3));
 }
 
 TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
@@ -56,41 +60,7 @@ TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
   push_Queue("userB", "missing.txt");
   Screen_Interface();
   EXPECT_EQ(read_file(kStatusFileName),
-            status("100", "300000", "userA", 0, 0, "userB", 0));
-}
-
-TEST_F(StatusFileTest, LastWriteOfARunKeepsItsJobAndFlags) {
-  write_file("memo.txt", numbered_lines(3));
-  report_state_change = Screen_Interface;
-  push_Queue("userA", "memo.txt");
-  worker_running = true;
-  print();
-  EXPECT_EQ(read_file(kStatusFileName), status("99", "299979", "userA", 1, 0, "notexist", 0));
-  EXPECT_EQ(printing, 0);
-}
-
-TEST_F(StatusFileTest, AfterAStopTheStopFlagShowsBetweenJobs) {
-  write_file("letter.txt", numbered_lines(23));
-  write_file("memo.txt", numbered_lines(3));
-  static std::vector<std::string> writes;
-  writes.clear();
-  report_state_change = [] {
-    Screen_Interface();
-    writes.push_back(read_file(kStatusFileName));
-  };
-  fake::on_sleep([](int) {
-    MutexLock hold(printer_state_lock);
-    Stop_Signal = 1;
-  });
-  push_Queue("userA", "letter.txt");
-  push_Queue("userB", "memo.txt");
-  push_Queue("userC", "memo.txt");
-  worker_running = true;
-  print();
-  // The stopped letter used one sheet and the 71 characters of its page 1.
-  ASSERT_EQ(writes.size(), 3u);
-  EXPECT_EQ(writes[0], status("99", "299929", "userB", 1, 1, "userC", 1));
-  EXPECT_EQ(writes[2], status("99", "299929", "userC", 1, 1, "notexist", 0));
+            status(100, 300000, "userA", 0, 0, "userB", 0));
 }
 
 TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
@@ -149,7 +119,132 @@ TEST_F(StatusFileTest, ConcurrentRewritesNeverMixAndTheLastOneStays) {
   done = true;
   reader.join();
   EXPECT_EQ(torn.load(), 0);
-  EXPECT_EQ(read_file(kStatusFileName), status("100", "7", "", 0, 0, "notexist", 0));
+  EXPECT_EQ(read_file(kStatusFileName), status(100, 7, "", 0, 0, "notexist", 0));
 }
+
+// Runs of the printer, each on the test's thread: a request calls the job
+// thread's body at once, and what a user does while a page pauses is done
+// from the worker's pause.
+JobThreadBody job = nullptr;  // the program's job thread
+
+void when_a_page_pauses(void (*act)()) {
+  static void (*pending)();
+  pending = act;
+  fake::on_sleep([](int ms) {
+    if (ms != 1000 || pending == nullptr) return;
+    void (*now)() = pending;
+    pending = nullptr;
+    now();
+  });
+}
+
+void lone_job() { job("userA", "memo.txt"); }
+
+void job_waiting() {
+  when_a_page_pauses([] { job("userB", "memo.txt"); });
+  job("userA", "letter.txt");
+}
+
+void stop_request() {
+  when_a_page_pauses([] {
+    job("userB", "memo.txt");
+    request_stop();
+  });
+  job("userA", "letter.txt");
+}
+
+void refused_job() {
+  Real_Ink_paper[1] = 10;
+  job("userA", "memo.txt");
+}
+
+void refill() {
+  Real_Ink_paper[0] = 75;
+  double request[2] = {25, 0};
+  Refill_ink_paper(ink_paper_data, request);
+}
+
+struct Run {
+  const char* name;
+  void (*act)();
+  std::vector<std::string> writes;  // printdesk's, in order
+};
+
+void PrintTo(const Run& r, std::ostream* os) { *os << r.name; }
+
+// The letter's three pages take 71, 80 and 24 ink, the memo's one page 21.
+const Run kRuns[] = {
+    {"LoneJob", lone_job,
+     {status(100, 300000, "userA", 0, 0, "notexist", 0),    // queued
+      status(100, 300000, "userA", 1, 0, "notexist", 0),    // admitted
+      status(99, 299979, "userA", 1, 0, "notexist", 0),     // its page
+      status(99, 299979, "userA", 1, 0, "notexist", 0),     // removed
+      status(99, 299979, "userA", 0, 0, "notexist", 0)}},   // run ended
+    {"JobWaiting", job_waiting,
+     {status(100, 300000, "userA", 0, 0, "notexist", 0),
+      status(100, 300000, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "userB", 1),        // userB queued
+      status(98, 299849, "userA", 1, 0, "userB", 1),
+      status(97, 299825, "userA", 1, 0, "userB", 1),
+      status(97, 299825, "userB", 1, 0, "notexist", 0),     // letter removed
+      status(97, 299825, "userB", 1, 0, "notexist", 0),     // memo admitted
+      status(96, 299804, "userB", 1, 0, "notexist", 0),
+      status(96, 299804, "userB", 1, 0, "notexist", 0),
+      status(96, 299804, "userB", 0, 0, "notexist", 0)}},
+    {"Stop", stop_request,
+     {status(100, 300000, "userA", 0, 0, "notexist", 0),
+      status(100, 300000, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "userB", 1),
+      status(99, 299929, "userA", 1, 1, "userB", 1),        // stop requested
+      status(99, 299929, "userB", 1, 1, "notexist", 0),
+      status(99, 299929, "userB", 1, 1, "notexist", 0),     // memo admitted, no page
+      status(99, 299929, "userB", 1, 1, "notexist", 0),
+      status(99, 299929, "userB", 0, 0, "notexist", 0)}},
+    {"RefusedJob", refused_job,
+     {status(100, 10, "userA", 0, 0, "notexist", 0),
+      status(100, 10, "userA", 0, 0, "notexist", 0),
+      status(100, 10, "userA", 0, 0, "notexist", 0)}},
+    {"Refill", refill,
+     {status(85, 300000, "", 0, 0, "notexist", 0),
+      status(95, 300000, "", 0, 0, "notexist", 0),
+      status(100, 300000, "", 0, 0, "notexist", 0)}},
+};
+
+class StatusWritesTest : public EngineTest, public testing::WithParamInterface<Run> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    write_file("memo.txt", numbered_lines(3));
+    write_file("letter.txt", numbered_lines(23));
+    fake::record_status_writes();
+  }
+  void act() {
+    start_capture();
+    GetParam().act();
+    captured();
+  }
+};
+
+TEST_P(StatusWritesTest, PrintdeskWritesEveryChangeInOrder) {
+  job = print_start;
+  report_state_change = Screen_Interface;
+  act();
+  EXPECT_EQ(fake::status_writes(), GetParam().writes);
+  EXPECT_EQ(read_file(kStatusFileName), GetParam().writes.back());
+}
+
+TEST_P(StatusWritesTest, PrintdeskBasicWritesNothing) {
+  job = basic_print_start;
+  act();
+  EXPECT_TRUE(fake::status_writes().empty());
+  EXPECT_FALSE(file_exists(kStatusFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StatusWritesTest, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<Run>& run) {
+                           return std::string(run.param.name);
+                         });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "state/printer_state.h"
+#include "support/test_files.h"
 
 namespace fake {
 namespace {
@@ -41,6 +42,8 @@ long long write_room = 0;
 int write_fault_error = 0;
 std::size_t most_read = 0;
 std::map<int, std::string> open_paths;  // descriptors opened through the seam
+bool recording_status = false;
+std::vector<std::string> status_contents;
 
 struct Pause {
   bool armed = false;
@@ -220,7 +223,20 @@ int fake_rename_file(const char* from, const char* to) {
       return -1;
     }
   }
-  return platform::system_hooks().rename_file(from, to);
+  int result = platform::system_hooks().rename_file(from, to);
+  bool record;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    record = recording_status && result == 0 && std::string(to) == kStatusFileName;
+  }
+  if (record) {
+    // Read back at once: the status file's rewrites are serialised up to
+    // their rename, so no later write can have replaced it yet.
+    std::string text = read_file(kStatusFileName);
+    std::lock_guard<std::mutex> hold(fake_lock);
+    status_contents.push_back(std::move(text));
+  }
+  return result;
 }
 
 int fake_remove_file(const char* path) {
@@ -281,6 +297,8 @@ void install() {
     rename_fault_text.clear();
     write_fault_text.clear();
     most_read = 0;
+    recording_status = false;
+    status_contents.clear();
     pauses.clear();
   }
   platform::install(&kFakeHooks);
@@ -334,6 +352,16 @@ void on_sleep(std::function<void(int ms)> action) {
 int calls_under_lock() {
   std::lock_guard<std::mutex> hold(fake_lock);
   return under_lock;
+}
+
+void record_status_writes() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  recording_status = true;
+}
+
+std::vector<std::string> status_writes() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return status_contents;
 }
 
 void set_thread_mode(ThreadMode mode) {

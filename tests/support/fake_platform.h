@@ -39,6 +39,11 @@ void on_sleep(std::function<void(int ms)> action);
 // Sleeps and file calls made by a thread holding printer_state_lock.
 int calls_under_lock();
 
+// From now on the content of every status file that is put in place (renamed
+// to its name) is kept, in order.
+void record_status_writes();
+std::vector<std::string> status_writes();
+
 void set_thread_mode(ThreadMode mode);
 void set_clock_fails(bool fails);
 // Opening (renaming) a path whose name contains the text fails with errno.
