@@ -1,5 +1,7 @@
 #include "console/input.h"
 
+#include <stdio.h>
+
 #include <cctype>
 
 namespace {
@@ -8,46 +10,68 @@ std::FILE* console_in = nullptr;
 
 std::FILE* in() { return console_in != nullptr ? console_in : stdin; }
 
-void cut_at_nul(std::string* text) {
-  std::size_t nul = text->find('\0');
-  if (nul != std::string::npos) text->resize(nul);
-}
+// Only the console thread reads the console, so the stream needs no lock per
+// byte; that keeps a token of hundreds of megabytes quick to pass over.
+int next_byte() { return getc_unlocked(in()); }
+
+// Gathers the text of one token or line within the bound: after a NUL byte,
+// or once the bound is reached, the bytes are read and dropped.
+class BoundedText {
+ public:
+  explicit BoundedText(std::string* text) : text_(text) { text_->clear(); }
+
+  void add(int c) {
+    if (ended_) return;
+    if (c == '\0') {
+      ended_ = true;
+    } else if (text_->size() == kConsoleTextBytes) {
+      text_->push_back(kOverLongMark);
+      ended_ = true;
+    } else {
+      text_->push_back(static_cast<char>(c));
+    }
+  }
+
+ private:
+  std::string* text_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
 void set_console_input(std::FILE* stream) { console_in = stream; }
 
 bool read_token(std::string* token) {
-  token->clear();
+  BoundedText text(token);
   int c;
   do {
-    c = std::getc(in());
+    c = next_byte();
   } while (c != EOF && std::isspace(c));
   if (c == EOF) return false;
   while (c != EOF && !std::isspace(c)) {
-    token->push_back(static_cast<char>(c));
-    c = std::getc(in());
+    text.add(c);
+    c = next_byte();
   }
   if (c != EOF) std::ungetc(c, in());
-  cut_at_nul(token);
   return true;
 }
 
 void drop_rest_of_line() {
   int c;
   do {
-    c = std::getc(in());
+    c = next_byte();
   } while (c != EOF && c != '\n');
 }
 
 bool read_line(std::string* line) {
-  line->clear();
-  int c = std::getc(in());
+  BoundedText text(line);
+  int c = next_byte();
   if (c == EOF) return false;
   while (c != EOF && c != '\n') {
-    line->push_back(static_cast<char>(c));
-    c = std::getc(in());
+    int after = next_byte();
+    if (c == '\r' && (after == '\n' || after == EOF)) break;
+    text.add(c);
+    c = after;
   }
-  cut_at_nul(line);
   return true;
 }

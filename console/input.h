@@ -1,10 +1,29 @@
 // Reading the console: whitespace-delimited tokens (after which the caller
 // drops the rest of the line) and whole lines. Input is text: a NUL byte ends
 // the token or line it stands in. Every read reports the end of input.
+//
+// Memory stays flat whatever comes in: at most kConsoleTextBytes of a token
+// or line are kept and the rest of it is read and dropped. Such an over-long
+// text keeps its first kConsoleTextBytes bytes followed by kOverLongMark, a
+// NUL byte, which no text read from the console holds otherwise. So an
+// over-long token equals no user name (names come from the console too) and
+// names no job file (a job name holding a NUL opens nothing,
+// printing/line_reader.h), though its first bytes may spell one; an
+// over-long admin line is refused as too long.
+//
+// A carriage return just before a line's newline (or the end of input) ends
+// the line with it and is no part of the text, so CR LF input reads as LF
+// input; tokens end at it anyway, as at any white space.
+//
+// Console thread only; reads no printer state and takes no lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+
+constexpr std::size_t kConsoleTextBytes = 4096;
+constexpr char kOverLongMark = '\0';
 
 // The stream the console reads; standard input unless a test sets another.
 void set_console_input(std::FILE* in);
@@ -14,5 +33,6 @@ void set_console_input(std::FILE* in);
 bool read_token(std::string* token);
 // Drops what is left of the current input line, its newline included.
 void drop_rest_of_line();
-// Reads one line without its newline. False when the input has ended.
+// Reads one line without its newline (nor a carriage return before that).
+// False when the input has ended.
 bool read_line(std::string* line);

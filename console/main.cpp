@@ -5,10 +5,12 @@
 
 #include "console/main_menu.h"
 #include "console/print_control.h"
+#include "platform/broken_pipe.h"
 #include "printing/status_file.h"
 #include "state/state_change.h"
 
 int main() {
+  platform::ignore_broken_pipe();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   report_state_change = Screen_Interface;
   int status = run_console(print_mode);

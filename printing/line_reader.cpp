@@ -29,8 +29,12 @@ bool fill(LineReader& reader) {
 
 UniqueFd open_job_source(const std::string& name) {
   // Jobs are the text files of the printer's own folder: a name that reaches
-  // into another folder (a path) names no job.
-  if (name.find('/') != std::string::npos) return UniqueFd();
+  // into another folder (a path) names no job. Nor does a name holding a NUL
+  // byte (an over-long console token is marked so): the system would read
+  // it as the shorter name before the NUL.
+  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+    return UniqueFd();
+  }
   UniqueFd file = platform::open_file(name.c_str(), O_RDONLY);
   if (!file.valid()) return file;
   struct stat info {};
