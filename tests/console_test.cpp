@@ -111,6 +111,27 @@ TEST_P(ConsoleTest, LongTokensAreNeitherCutNorMatched) {
   EXPECT_EQ(out, kMenu + kPrompt + "Not exist User\n" + kPrompt + kMenu);
 }
 
+TEST_P(ConsoleTest, OverLongTokensAndLinesGetTheRepliesOfLongOnes) {
+  // Each reader of the console meets a text beyond the bound kept, and the
+  // input after it is read as usual.
+  fake::set_thread_mode(fake::ThreadMode::kInline);
+  write_file("memo.txt", "memo\n");
+  const std::string over(kConsoleTextBytes + 1000, 'x');
+  std::string out = session("3" + over + " 1\n" +             // menu: its first character
+                            "1\nAdmin Reg " + over + "\n5\n" +  // admin: too long
+                            "2\nuserA" + over + " memo.txt\n" +  // no such user
+                            "userA memo.txt" + over + "\n" +     // no such file
+                            "return main\n4\n");
+  const std::string too_long = "Input Again!\n";
+  std::size_t at = out.find(too_long);
+  ASSERT_NE(at, std::string::npos) << out.substr(0, 2000);
+  EXPECT_EQ(out.substr(0, at), kMenu + "100  300000\n" + kMenu + kAdminMenu);
+  std::size_t after = out.find('\n', at + too_long.size()) + 1;  // the length message
+  EXPECT_EQ(out.substr(after), kAdminMenu + kMenu + kPrompt + "Not exist User\n" + kPrompt +
+                                   "Not exist File!!.\n\n" + kPrompt + kMenu + "Goodbye.\n");
+  EXPECT_TRUE(output_files().empty());
+}
+
 TEST_P(ConsoleTest, EndOfInputWaitsForTheQueuedJobs) {
   write_file("letter.txt", numbered_lines(23));
   write_file("memo.txt", numbered_lines(2));

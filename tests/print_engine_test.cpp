@@ -154,8 +154,13 @@ TEST_F(PrintEngineTest, OnlyFilesOfTheWorkingFolderArePrinted) {
   write_file("sub/memo.txt", "elsewhere\n");
   write_file("memo.txt", "here\n");
   std::string absolute = (folder_ / "memo.txt").string();
-  EXPECT_EQ(run({{"userA", "sub/memo.txt"}, {"userA", "../memo.txt"}, {"userA", absolute}}),
-            "Not exist File!!.\n\nNot exist File!!.\n\nNot exist File!!.\n\n");
+  // A NUL in a name (the console marks an over-long one so) would make the
+  // system open the name before it.
+  std::string holding_nul("memo.txt\0more", 13);
+  EXPECT_EQ(run({{"userA", "sub/memo.txt"}, {"userA", "../memo.txt"}, {"userA", absolute},
+                 {"userA", holding_nul}}),
+            "Not exist File!!.\n\nNot exist File!!.\n\nNot exist File!!.\n\n"
+            "Not exist File!!.\n\n");
   EXPECT_TRUE(output_files().empty());
   EXPECT_EQ(Real_Ink_paper[1], 300000.0);
 }

@@ -27,6 +27,8 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   long long started = now_ms();
   pid_t child = fork();
   if (child == 0) {
+    // As from a shell: the writer below ignores SIGPIPE for this process.
+    signal(SIGPIPE, SIG_DFL);
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);

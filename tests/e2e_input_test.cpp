@@ -1,0 +1,102 @@
+// The real programs meeting console input and output no person types: a
+// token of hundreds of megabytes, CR LF line ends, and a reader that goes
+// away while a job prints.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/input.h"
+#include "support/console_text.h"
+#include "support/engine_fixture.h"
+#include "support/live_program.h"
+#include "support/program_run.h"
+
+namespace {
+
+struct Program {
+  const char* name;
+  const char* binary;
+  bool writes_status;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+class ConsoleInputEndToEndTest : public EngineTest,
+                                 public testing::WithParamInterface<Program> {};
+
+TEST_P(ConsoleInputEndToEndTest, HugeTokenKeepsMemoryFlatAndNamesNoFile) {
+  write_file("memo.txt", "memo\n");
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  const std::string stock = "100  300000\n" + kMenu;
+  ASSERT_TRUE(program.send("3\n"));
+  ASSERT_TRUE(program.read_until(stock)) << program.out();
+  long long before = program.peak_memory_kib();
+
+  // A registered user asks for a file whose name never ends, streamed.
+  const long long kTokenBytes = 256LL << 20;
+  ASSERT_TRUE(program.send("2\nuserA memo.txt"));
+  ASSERT_TRUE(program.send_repeated('f', kTokenBytes));
+  ASSERT_TRUE(program.send("\nreturn main\n3\n"));
+  ASSERT_TRUE(program.read_until(stock + kPrompt + "Not exist File!!.\n\n" + kPrompt + kMenu +
+                                 stock))
+      << program.out().substr(0, 4000);
+  long long after = program.peak_memory_kib();
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0);
+
+  EXPECT_EQ(program.out(), kMenu + stock + kPrompt + "Not exist File!!.\n\n" + kPrompt + kMenu +
+                               stock);
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 4 * 1024) << "peak " << before << " KiB, then " << after << " KiB";
+  EXPECT_TRUE(output_files().empty());
+  if (GetParam().writes_status) {
+    EXPECT_EQ(read_file("Screen_Interface.txt"), "100\n300000\nuserA\n0\n0\nnotexist\n0\n");
+  }
+}
+
+TEST_P(ConsoleInputEndToEndTest, CrLfSessionReadsAsLf) {
+  write_file("memo.txt", "memo\n");
+  ProgramRun r = run_program(GetParam().binary, folder_,
+                             {{0,
+                               "1\r\nAdmin Reg bob\r\nAdmin Show UserList\r\n5\r\n"
+                               "2\r\nbob memo.txt\r\nreturn main\r\n3\r\n"}});
+  EXPECT_EQ(r.out, kMenu + kAdminMenu + "Complete bob\n" + kAdminMenu +
+                       "-UserList-\nuserA\nuserB\nuserC\nbob\n" + kAdminMenu + kMenu +
+                       kPrompt + kPrompt + kMenu + "99  299995\n" + kMenu);
+  EXPECT_EQ(r.exit_status, 0);
+  ASSERT_EQ(output_files().size(), 1u);
+  std::string printed = read_file(output_files()[0]);
+  EXPECT_EQ(printed.size(), 5u + 20u);
+  EXPECT_TRUE(printed.starts_with("memo\n")) << printed;
+}
+
+TEST_P(ConsoleInputEndToEndTest, ReaderGoneMidJobStillPrintsEveryJob) {
+  std::string letter = numbered_lines(23);  // three pages, two 1 s pauses
+  write_file("letter.txt", letter);
+  write_file("memo.txt", "memo\n");
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.send("2\nuserA letter.txt\n"));
+  ASSERT_TRUE(program.read_until(kMenu + kPrompt + kPrompt)) << program.out();
+  // The letter prints; from now on every console write finds no reader.
+  program.close_output();
+  ASSERT_TRUE(program.send("userB memo.txt\n"));
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0) << "ended by signal " << program.end_signal();
+
+  ASSERT_EQ(output_files().size(), 2u);
+  std::string printed = read_file(output_files()[0]);
+  EXPECT_EQ(printed.size(), letter.size() + 3 * 20);
+  EXPECT_EQ(count_of(printed, "line "), 23);
+  std::string memo = read_file(output_files()[1]);
+  EXPECT_EQ(memo.size(), 5u + 20u);
+  EXPECT_TRUE(memo.starts_with("memo\n")) << memo;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ConsoleInputEndToEndTest,
+    testing::Values(Program{"printdesk", PRINTDESK_BINARY, true},
+                    Program{"printdesk_basic", PRINTDESK_BASIC_BINARY, false}));
+
+}  // namespace

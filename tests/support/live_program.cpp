@@ -1,0 +1,166 @@
+#include "support/live_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int left_ms(long long deadline) {
+  long long left = deadline - now_ms();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path& folder) {
+  // A write to a program that has ended must fail here, not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  int to_child[2];
+  int from_child[2];
+  if (pipe2(to_child, O_CLOEXEC) != 0) return;
+  if (pipe2(from_child, O_CLOEXEC) != 0) {
+    close(to_child[0]);
+    close(to_child[1]);
+    return;
+  }
+  child_ = fork();
+  if (child_ == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    dup2(to_child[0], STDIN_FILENO);
+    dup2(from_child[1], STDOUT_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  to_child_ = to_child[1];
+  from_child_ = from_child[0];
+  if (child_ < 0) {
+    close_input();
+    close_output();
+    return;
+  }
+  fcntl(to_child_, F_SETFL, O_NONBLOCK);
+}
+
+LiveProgram::~LiveProgram() {
+  close_input();
+  close_output();
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+}
+
+bool LiveProgram::send(std::string_view bytes, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (!bytes.empty()) {
+    if (to_child_ < 0) return false;
+    ssize_t put = write(to_child_, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+      continue;
+    }
+    if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+    if (left_ms(deadline) == 0) return false;
+    pollfd wanted{to_child_, POLLOUT, 0};
+    poll(&wanted, 1, left_ms(deadline));
+  }
+  return true;
+}
+
+bool LiveProgram::send_repeated(char byte, long long count, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  const std::string chunk(64 * 1024, byte);
+  while (count > 0) {
+    std::size_t size = count < static_cast<long long>(chunk.size())
+                           ? static_cast<std::size_t>(count)
+                           : chunk.size();
+    if (!send(std::string_view(chunk).substr(0, size), left_ms(deadline))) return false;
+    count -= static_cast<long long>(size);
+  }
+  return true;
+}
+
+void LiveProgram::close_input() {
+  if (to_child_ >= 0) close(to_child_);
+  to_child_ = -1;
+}
+
+bool LiveProgram::read_some(int timeout_ms) {
+  if (from_child_ < 0 || output_ended_) return false;
+  pollfd wanted{from_child_, POLLIN, 0};
+  if (poll(&wanted, 1, timeout_ms) <= 0) return true;
+  char buffer[4096];
+  ssize_t got = read(from_child_, buffer, sizeof buffer);
+  if (got < 0 && errno == EINTR) return true;
+  if (got <= 0) {
+    output_ended_ = true;
+    return false;
+  }
+  out_.append(buffer, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  while (out_.find(text) == std::string::npos) {
+    if (left_ms(deadline) == 0 || !read_some(left_ms(deadline))) return false;
+  }
+  return true;
+}
+
+void LiveProgram::close_output() {
+  if (from_child_ >= 0) close(from_child_);
+  from_child_ = -1;
+}
+
+long long LiveProgram::peak_memory_kib() const {
+  if (child_ <= 0) return -1;
+  std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  }
+  return -1;
+}
+
+int LiveProgram::wait_exit(int timeout_ms) {
+  if (child_ <= 0) return -1;
+  long long deadline = now_ms() + timeout_ms;
+  int status = 0;
+  for (;;) {
+    pid_t ended = waitpid(child_, &status, WNOHANG);
+    if (ended == child_) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (left_ms(deadline) == 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, &status, 0);
+      child_ = -1;
+      return -1;
+    }
+    // Keeps reading, so the program never blocks on a full output pipe.
+    if (!read_some(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  child_ = -1;
+  if (WIFSIGNALED(status)) end_signal_ = WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

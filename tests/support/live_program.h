@@ -1,0 +1,55 @@
+// A real program run in a folder and driven step by step: input sent as the
+// test goes (megabytes of it streamed in chunks), output read until a text
+// appears, its peak memory read while it runs, its output pipe closed under
+// it. It starts with SIGPIPE at its default, as from a shell. Every wait has
+// a deadline; the program is killed if it is still running at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class LiveProgram {
+ public:
+  LiveProgram(const std::string& binary, const std::filesystem::path& folder);
+  ~LiveProgram();
+  LiveProgram(const LiveProgram&) = delete;
+  LiveProgram& operator=(const LiveProgram&) = delete;
+
+  bool started() const { return child_ > 0; }
+
+  // False when the input could not be written within the time (or is closed).
+  bool send(std::string_view bytes, int timeout_ms = 10000);
+  // Sends count copies of byte without holding them all in memory.
+  bool send_repeated(char byte, long long count, int timeout_ms = 20000);
+  void close_input();
+
+  // Reads standard output until it holds text (false: not within the time).
+  bool read_until(std::string_view text, int timeout_ms = 10000);
+  const std::string& out() const { return out_; }
+  // Stops reading: the program's next write finds a pipe without a reader.
+  void close_output();
+
+  // The most memory the program has had resident (VmHWM), in KiB; -1 when
+  // it cannot be read (the program has ended).
+  long long peak_memory_kib() const;
+
+  // Waits for the program to end: its exit status, or -1 when it was ended
+  // by a signal (see end_signal) or did not end within the time (killed).
+  int wait_exit(int timeout_ms = 10000);
+  int end_signal() const { return end_signal_; }
+
+ private:
+  // Reads what the program wrote within the time; false once the output
+  // has ended or is closed.
+  bool read_some(int timeout_ms);
+
+  pid_t child_ = -1;
+  int to_child_ = -1;
+  int from_child_ = -1;
+  std::string out_;
+  bool output_ended_ = false;
+  int end_signal_ = 0;
+};
