@@ -33,13 +33,15 @@ TEST_P(ConsoleInputEndToEndTest, HugeTokenKeepsMemoryFlatAndNamesNoFile) {
   ASSERT_TRUE(program.read_until(stock)) << program.out();
   long long before = program.peak_memory_kib();
 
-  // A registered user asks for a file whose name never ends, streamed.
+  // A registered user asks for a file whose name never ends, streamed. It
+  // passes in about a second; the deadlines leave room for sanitizer builds.
   const long long kTokenBytes = 256LL << 20;
+  const int kDeadlineMs = 60000;
   ASSERT_TRUE(program.send("2\nuserA memo.txt"));
-  ASSERT_TRUE(program.send_repeated('f', kTokenBytes));
+  ASSERT_TRUE(program.send_repeated('f', kTokenBytes, kDeadlineMs));
   ASSERT_TRUE(program.send("\nreturn main\n3\n"));
-  ASSERT_TRUE(program.read_until(stock + kPrompt + "Not exist File!!.\n\n" + kPrompt + kMenu +
-                                 stock))
+  ASSERT_TRUE(program.read_until(
+      stock + kPrompt + "Not exist File!!.\n\n" + kPrompt + kMenu + stock, kDeadlineMs))
       << program.out().substr(0, 4000);
   long long after = program.peak_memory_kib();
   program.close_input();
