@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "console/input.h"
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
