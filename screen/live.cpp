@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "screen/panel.h"
@@ -29,8 +31,23 @@ struct Display {
   bool on_terminal = false;
   bool colour = false;
   std::string footer;
+  Presence printdesk = Presence::unknown;
   std::string last;  // the panel on screen now
 };
+
+long long now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The poll's timeout: the watch's own, or sooner for a look at the lock due
+// at due_ms (-1: none due).
+int timeout_ms(const FolderWatch& watch, long long due_ms) {
+  int timeout = wait_ms(watch);
+  if (due_ms < 0) return timeout;
+  int until = static_cast<int>(std::clamp(due_ms - now_ms(), 0LL, 60000LL));
+  return timeout < 0 ? until : std::min(timeout, until);
+}
 
 // Draws the panel when it differs from what is shown, or always when forced.
 bool draw(Display& display, bool force) {
@@ -42,7 +59,8 @@ bool draw(Display& display, bool force) {
     style.width = terminal_columns(STDOUT_FILENO);
     rows = terminal_rows(STDOUT_FILENO);
   }
-  std::string panel = render_panel(read_status(display.folder), display.shown, style);
+  std::string panel =
+      render_panel(read_status(display.folder), display.printdesk, display.shown, style);
   if (!force && panel == display.last) return true;
   display.last = panel;
   if (display.on_terminal) return write_all(STDOUT_FILENO, redraw_text(panel, rows));
@@ -79,8 +97,11 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
   if (display.on_terminal) display.footer = keys ? "q or Ctrl-C leaves" : "Ctrl-C leaves";
 
   FolderWatch watch;
-  // Watching starts before the first read, so no change can fall between.
+  // Watching starts before the first read and the first look at the lock,
+  // so no change can fall between.
   start_watch(watch, folder, poll_only);
+  display.printdesk = check_presence(watch);
+  long long settle_due = -1;  // when the lock is to be looked at again
 
   TerminalSession terminal;
   if (!enter_terminal(terminal, keys, display.on_terminal)) keys = false;
@@ -95,11 +116,16 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
     nfds_t key_slot = count;
     if (keys) waits[count++] = {STDIN_FILENO, POLLIN, 0};
 
-    int ready = ::poll(waits, count, wait_ms(watch));
+    int ready = ::poll(waits, count, timeout_ms(watch, settle_due));
     if (ready < 0 && errno != EINTR) return 1;
 
-    bool look = ready == 0;  // a polling tick
+    bool look = ready == 0 && watch.watch < 0;  // a polling tick
     bool force = false;
+    bool ask = false;  // whether printdesk runs may have changed
+    if (settle_due >= 0 && now_ms() >= settle_due) {
+      settle_due = -1;
+      ask = true;
+    }
     if (ready > 0 && (waits[0].revents & POLLIN)) {
       for (int signo; (signo = take_signal(signals.fd)) != 0;) {
         if (signo == SIGWINCH) {
@@ -114,7 +140,12 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
         }
       }
     }
-    if (ready > 0 && notices >= 0 && waits[1].revents) look = take_notices(watch) || look;
+    bool use = false;  // the folder itself opened or closed
+    if (ready > 0 && notices >= 0 && waits[1].revents) {
+      Notices taken = take_notices(watch);
+      look = taken.file || look;
+      use = taken.folder;
+    }
     if (ready > 0 && keys && waits[key_slot].revents) {
       KeyOutcome outcome = take_keys();
       if (outcome == KeyOutcome::leave) return 0;
@@ -124,6 +155,16 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
     }
     // Watched again after a folder came back: it may hold a file already.
     if (watch.watch < 0 && rewatch(watch)) look = true;
+    // The lock is looked at along with the file, and on each open or close of
+    // the folder, the one notice that printdesk's end gives.
+    if (look || use || ask) {
+      Presence now = check_presence(watch);
+      if (now != display.printdesk) {
+        display.printdesk = now;
+        look = true;
+      }
+    }
+    if (use) settle_due = now_ms() + kSettleMs;
     if ((look || force) && !draw(display, force)) return 1;
   }
 }

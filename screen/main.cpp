@@ -14,6 +14,7 @@
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/terminal.h"
+#include "screen/watch.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
@@ -28,13 +29,29 @@ int complain(const std::string& what, int status) {
   return status;
 }
 
+std::string current_folder() {
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here) == nullptr) return "";
+  return here;
+}
+
 // The folder as the panel names it: as given, or the current folder's
 // full name, which says more than ".".
 std::string shown_folder(const std::string& given) {
   if (!given.empty()) return given;
-  char here[PATH_MAX];
-  if (::getcwd(here, sizeof here) == nullptr) return ".";
-  return here;
+  std::string here = current_folder();
+  return here.empty() ? "." : here;
+}
+
+// The folder as it is read: by its full name, so that a working folder
+// removed and made anew is found again, as "." would go on naming the
+// removed one.
+std::string read_folder(const std::string& given) {
+  if (!given.empty() && given[0] == '/') return given;
+  std::string here = current_folder();
+  if (here.empty()) return given.empty() ? "." : given;
+  if (given.empty() || given == ".") return here;
+  return here + "/" + given;
 }
 
 }  // namespace
@@ -54,7 +71,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  std::string folder = options.folder.empty() ? "." : options.folder;
+  std::string folder = read_folder(options.folder);
   std::string shown = shown_folder(options.folder);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) {
@@ -63,8 +80,13 @@ int main(int argc, char** argv) {
   if (!S_ISDIR(info.st_mode)) return complain("cannot watch " + shown + ": not a folder", 1);
 
   if (options.action == Action::once) {
+    FolderWatch watch;
+    start_watch(watch, folder, true);
+    Presence printdesk = check_presence(watch);
     StatusReading reading = read_status(folder);
-    if (!write_all(STDOUT_FILENO, render_panel(reading, shown, PanelStyle{}))) return 1;
+    if (!write_all(STDOUT_FILENO, render_panel(reading, printdesk, shown, PanelStyle{}))) {
+      return 1;
+    }
     return reading.kind == StatusKind::ok ? 0 : 1;
   }
   return run_live(folder, shown, options.poll);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,13 +59,56 @@ std::string last_columns(const std::string& text, int count) {
   return text.substr(at);
 }
 
-// Names and folders come from outside; a control byte in one must not reach
-// the terminal as a command.
+// The length of the well-formed UTF-8 sequence text starts with, 0 when it
+// starts with none: no overlong forms, surrogates or code points past
+// U+10FFFF, no sequence cut short.
+std::size_t sequence_length(std::string_view text) {
+  unsigned char lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the second byte's range; the rest are 80..BF
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    unsigned char c = static_cast<unsigned char>(text[k]);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+// Names and folders come from outside; a control in one, C0 or C1, raw or
+// encoded, must not reach the terminal as a command. A byte that is no part
+// of a well-formed character shows as '?' too, so each column counted is one
+// the terminal draws.
 std::string printable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
+  std::string out;
+  out.reserve(text.size());
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t length = sequence_length(rest);
+    unsigned char lead = static_cast<unsigned char>(rest[0]);
+    bool control = (length == 1 && (lead < 0x20 || lead == 0x7f)) ||
+                   (length == 2 && lead == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0);
+    if (length == 0 || control) {
+      out += '?';
+      rest.remove_prefix(length == 0 ? 1 : length);
+    } else {
+      out.append(rest.substr(0, length));
+      rest.remove_prefix(length);
+    }
   }
   return out;
 }
@@ -118,16 +163,60 @@ Line stock_line(const char* label, int amount, int capacity, const std::string& 
   return line;
 }
 
-std::vector<Line> status_lines(const PrinterStatus& status, const std::string& folder,
-                               int width) {
+Line header(const std::string& folder, int width) {
+  return {{"printdesk in ", kBold}, {fit_folder(folder, room_after(width, 13)), kBold}};
+}
+
+// The whole sentence where it fits, else its short form.
+Line fitting(const std::string& whole, const std::string& short_form, int width,
+             const char* colour = nullptr) {
+  bool fits = width <= 0 || columns(whole) <= width;
+  return {{fits ? whole : short_form, colour}};
+}
+
+std::string clock_time(std::time_t when) {
+  std::tm local{};
+  char text[16];
+  if (::localtime_r(&when, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%H:%M:%S", &local) == 0) {
+    return "--:--:--";
+  }
+  return text;
+}
+
+// What is known of the file's writer: whether it runs, and when it wrote.
+Line presence_line(const StatusReading& reading, Presence printdesk, int width) {
+  bool good = reading.kind == StatusKind::ok;
+  std::string as_of = good ? "as of " + clock_time(reading.written) : "";
+  switch (printdesk) {
+    case Presence::running:
+      if (good) return fitting("printdesk is running; status " + as_of, "running, " + as_of, width);
+      if (reading.kind == StatusKind::missing) {
+        return fitting("printdesk is running; no status written yet", "running, no status yet",
+                       width);
+      }
+      return fitting("printdesk is running", "running", width);
+    case Presence::absent:
+      if (good) {
+        return fitting("printdesk is not running in this folder; last state " + as_of,
+                       "not running; last state " + as_of, width, kWarning);
+      }
+      return fitting("printdesk is not running in this folder", "not running", width, kWarning);
+    case Presence::unknown:
+      break;
+  }
+  if (good) return fitting("status " + as_of + "; cannot tell whether printdesk is running",
+                           "status " + as_of, width);
+  return {};
+}
+
+std::vector<Line> status_lines(const PrinterStatus& status, int width) {
   // The ink line is the widest: label, bar, "300000 / 300000  100%", "  low".
   int bar_width = kBarWidth;
   if (width > 0) bar_width = std::min(kBarWidth, width - (kLabelWidth + 3 + 21 + 5));
   if (bar_width < kSmallestBar) bar_width = 0;
 
   std::vector<Line> lines;
-  lines.push_back({{"printdesk in ", kBold},
-                   {fit_folder(folder, room_after(width, 13)), kBold}});
   lines.push_back(stock_line("paper  ", status.paper, kPaperCapacity,
                              format("%3d / %d sheets", status.paper, kPaperCapacity),
                              bar_width));
@@ -185,21 +274,30 @@ std::string emit(const std::vector<Line>& lines, const PanelStyle& style) {
 
 }  // namespace
 
-std::string render_panel(const StatusReading& reading, const std::string& folder,
-                         const PanelStyle& style) {
+std::string render_panel(const StatusReading& reading, Presence printdesk,
+                         const std::string& folder, const PanelStyle& style) {
   std::string shown = printable(folder);
   std::vector<Line> lines;
+  Line presence = presence_line(reading, printdesk, style.width);
   switch (reading.kind) {
     case StatusKind::ok:
-      lines = status_lines(reading.status, shown, style.width);
+      lines.push_back(header(shown, style.width));
+      lines.push_back(presence);
+      for (Line& line : status_lines(reading.status, style.width)) lines.push_back(line);
       break;
     case StatusKind::missing:
-      lines.push_back({{"waiting for printdesk in ", nullptr},
-                       {fit_folder(shown, room_after(style.width, 25)), nullptr}});
+      if (printdesk == Presence::running) {
+        lines.push_back(header(shown, style.width));
+        lines.push_back(presence);
+      } else {
+        lines.push_back({{"waiting for printdesk in ", nullptr},
+                         {fit_folder(shown, room_after(style.width, 25)), nullptr}});
+      }
       break;
     case StatusKind::unreadable:
       lines.push_back({{"unreadable status", kWarning},
                        {" in " + fit_folder(shown, room_after(style.width, 21)), nullptr}});
+      if (!presence.empty()) lines.push_back(presence);
       break;
   }
   if (!style.footer.empty()) {

@@ -1,6 +1,7 @@
 // The panel: a status reading turned into the lines the display shows, with
-// stock bars, the printer's state and the queue's head and next job. The same
-// text serves a terminal (colours, cut to its width) and plain output.
+// whether printdesk runs and when the file was written, stock bars, the
+// printer's state and the queue's head and next job. The same text serves a
+// terminal (colours, cut to its width) and plain output.
 #pragma once
 
 #include <string>
@@ -15,5 +16,5 @@ struct PanelStyle {
 };
 
 // Every line ends in '\n'.
-std::string render_panel(const StatusReading& reading, const std::string& folder,
-                         const PanelStyle& style);
+std::string render_panel(const StatusReading& reading, Presence printdesk,
+                         const std::string& folder, const PanelStyle& style);

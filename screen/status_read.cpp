@@ -118,5 +118,7 @@ StatusReading read_status(const std::string& folder) {
   if (!status) return reading;
   reading.kind = StatusKind::ok;
   reading.status = std::move(*status);
+  // Of the file read, not of whatever the name may point to by now.
+  reading.written = info.st_mtim.tv_sec;
   return reading;
 }

@@ -1,14 +1,15 @@
 // Reading printdesk's status file: the seven lines of Screen_Interface.txt
 // checked and turned into numbers and names, or told apart as missing or
-// unreadable. The file is small and replaced whole, so it is read whole.
+// unreadable, with the time it was written. The file is small and replaced
+// whole, so it is read whole.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "state/status_format.h"
-
 
 struct PrinterStatus {
   int paper = 0;
@@ -24,8 +25,13 @@ enum class StatusKind { missing, unreadable, ok };
 
 struct StatusReading {
   StatusKind kind = StatusKind::missing;
-  PrinterStatus status;  // meaningful only when kind is ok
+  PrinterStatus status;     // meaningful only when kind is ok
+  std::time_t written = 0;  // the file's modification time, when kind is ok
 };
+
+// Whether a printdesk runs in the folder, so that the file is its current
+// state rather than what an ended run left behind.
+enum class Presence { unknown, running, absent };
 
 // The whole text of a status file, or nothing when it is not one that
 // printdesk writes (line count, final newline, numbers and their ranges).

@@ -1,12 +1,13 @@
 #include "screen/watch.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include "screen/status_read.h"
 
 namespace {
 
@@ -16,10 +17,45 @@ namespace {
 constexpr uint32_t kFileEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB;
 constexpr uint32_t kFolderEvents = IN_DELETE_SELF | IN_MOVE_SELF;
+// Of the folder itself (an event without a name): printdesk opening it to
+// take the lock, or its descriptor closed, by its end too. The same events
+// come for every entry read, the panel's own reads included; those are
+// passed over.
+constexpr uint32_t kUseEvents = IN_OPEN | IN_CLOSE_NOWRITE;
 
 void add_watch(FolderWatch& watch) {
   watch.watch = ::inotify_add_watch(watch.notices.fd, watch.folder.c_str(),
-                                    kFileEvents | kFolderEvents | IN_ONLYDIR);
+                                    kFileEvents | kFolderEvents | kUseEvents | IN_ONLYDIR);
+}
+
+// The descriptor of the folder now named, opened anew only when the name
+// has come to mean another folder: 0, or why there is none to be had.
+int hold_folder(FolderWatch& watch) {
+  struct stat named {};
+  int failure = 0;
+  if (::stat(watch.folder.c_str(), &named) != 0) {
+    failure = errno;
+  } else if (!S_ISDIR(named.st_mode)) {
+    failure = ENOTDIR;
+  } else if (watch.handle.valid() && named.st_dev == watch.device &&
+             named.st_ino == watch.inode) {
+    return 0;
+  } else {
+    // O_DIRECTORY: whatever took the name meanwhile, only a folder is
+    // opened, so nothing can block here.
+    UniqueFd handle(::open(watch.folder.c_str(),
+                           O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (handle.valid() && ::fstat(handle.fd, &opened) == 0) {
+      watch.handle = std::move(handle);
+      watch.device = opened.st_dev;
+      watch.inode = opened.st_ino;
+      return 0;
+    }
+    failure = errno;
+  }
+  watch.handle.reset();
+  return failure;
 }
 
 }  // namespace
@@ -28,6 +64,7 @@ void start_watch(FolderWatch& watch, const std::string& folder, bool poll_only) 
   watch.folder = folder;
   watch.watch = -1;
   watch.notices.reset();
+  watch.handle.reset();
   if (poll_only) return;
   watch.notices = UniqueFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   if (watch.notices.valid()) add_watch(watch);
@@ -37,9 +74,9 @@ int notice_fd(const FolderWatch& watch) { return watch.notices.fd; }
 
 int wait_ms(const FolderWatch& watch) { return watch.watch >= 0 ? -1 : kPollMs; }
 
-bool take_notices(FolderWatch& watch) {
+Notices take_notices(FolderWatch& watch) {
   alignas(inotify_event) char buffer[8192];
-  bool relevant = false;
+  Notices notices;
   for (;;) {
     ssize_t got = ::read(watch.notices.fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -50,7 +87,8 @@ bool take_notices(FolderWatch& watch) {
       const char* name = buffer + at + sizeof(inotify_event);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
       if (event.mask & IN_Q_OVERFLOW) {
-        relevant = true;
+        notices.file = true;
+        notices.folder = true;
         continue;
       }
       // Notices of a watch given up earlier still come in; they say nothing.
@@ -59,13 +97,15 @@ bool take_notices(FolderWatch& watch) {
         // Moved away or removed: the path names another folder or none now.
         if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(watch.notices.fd, watch.watch);
         watch.watch = -1;
-        relevant = true;
-      } else if (event.len > 0 && std::strcmp(name, kStatusFileName) == 0) {
-        relevant = true;
+        notices.file = true;
+      } else if (event.len == 0) {
+        if (event.mask & kUseEvents) notices.folder = true;
+      } else if ((event.mask & kFileEvents) && std::strcmp(name, kStatusFileName) == 0) {
+        notices.file = true;
       }
     }
   }
-  return relevant;
+  return notices;
 }
 
 bool rewatch(FolderWatch& watch) {
@@ -73,4 +113,19 @@ bool rewatch(FolderWatch& watch) {
   if (!watch.notices.valid()) return false;
   add_watch(watch);
   return watch.watch >= 0;
+}
+
+Presence check_presence(FolderWatch& watch) {
+  int failure = hold_folder(watch);
+  if (failure != 0) {
+    return failure == ENOENT || failure == ENOTDIR ? Presence::absent : Presence::unknown;
+  }
+  for (;;) {
+    if (::flock(watch.handle.fd, LOCK_SH | LOCK_NB) == 0) {
+      ::flock(watch.handle.fd, LOCK_UN);
+      return Presence::absent;
+    }
+    if (errno == EWOULDBLOCK) return Presence::running;
+    if (errno != EINTR) return Presence::unknown;
+  }
 }

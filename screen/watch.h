@@ -1,19 +1,39 @@
-// Knowing when the status file may have changed. printdesk replaces the file
-// by renaming a new one over it, so the folder is watched, not the file.
-// Where change notices cannot be had (no inotify, --poll, a folder that went
-// away) the file is looked at every kPollMs instead.
+// The watched folder: knowing when the status file may have changed, and
+// whether printdesk runs there. printdesk replaces the file by renaming a new
+// one over it, so the folder is watched, not the file. Where change notices
+// cannot be had (no inotify, --poll, a folder that went away) the file is
+// looked at every kPollMs instead.
+//
+// printdesk holds an exclusive flock on its folder for as long as it runs,
+// and the kernel drops it when printdesk ends, however it ends. The panel
+// asks with a shared, non-blocking flock on one descriptor of the folder kept
+// open, so it never keeps a printdesk from its lock for longer than the
+// asking, and never disturbs another panel.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
 #include "platform/unique_fd.h"
+#include "screen/status_read.h"
 
 inline constexpr int kPollMs = 100;
+
+// The lock is taken just after printdesk opens its folder and dropped just
+// after the kernel announces the folder's close, so a notice of either is
+// followed by a second look at the lock this much later.
+inline constexpr int kSettleMs = 100;
 
 struct FolderWatch {
   std::string folder;
   UniqueFd notices;  // inotify; invalid when polling only
   int watch = -1;    // the folder's watch; -1 while it is not watched
+  // The folder itself, for asking about the lock; it stays open, as each
+  // open and close of it is announced to every watch on the folder.
+  UniqueFd handle;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 // Starts watching folder, or only polling it when poll_only is set or
@@ -27,10 +47,20 @@ int notice_fd(const FolderWatch& watch);
 // folder is watched, kPollMs otherwise.
 int wait_ms(const FolderWatch& watch);
 
-// Reads the waiting notices; true when one is about the status file or the
-// folder itself (which then stops being watched).
-bool take_notices(FolderWatch& watch);
+struct Notices {
+  bool file = false;    // the status file may have changed, or the folder went
+  bool folder = false;  // a descriptor of the folder itself was opened or closed
+};
+
+// Reads the waiting notices. A folder moved away or removed stops being
+// watched.
+Notices take_notices(FolderWatch& watch);
 
 // While the folder is not watched, tries again (a folder removed and made
 // anew); true when it is watched now.
 bool rewatch(FolderWatch& watch);
+
+// Whether printdesk holds its lock on the folder now named watch.folder;
+// absent when there is no such folder, unknown when the folder cannot be
+// opened or its filesystem has no such locks.
+Presence check_presence(FolderWatch& watch);

@@ -1,11 +1,16 @@
 // printdesk_screen's live display into a pipe, where each new snapshot is
 // written plainly with an empty line after it: it follows the status file
-// through rewrites, bad writes, removal and a folder made anew, with change
-// notices and with --poll, and leaves on the signals meant for that.
+// through rewrites, bad writes, removal and a folder made anew, and a
+// stand-in printdesk's start and SIGKILL, with change notices and with
+// --poll, and leaves on the signals meant for that.
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,10 +30,26 @@ constexpr const char kStatus[] = "Screen_Interface.txt";
 const std::string kIdle = "100\n300000\nuserA\n0\n0\nnotexist\n0\n";
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
 const std::string kStopping = "94\n298620\nuserB\n1\n1\nnotexist\n0\n";
+// When the status files here were written, as far as the panel can tell.
+constexpr std::time_t kWritten = 1700000000;
+
+const std::string kIdlePanel =
+    "paper  [####################]  100 / 100 sheets\n"
+    "ink    [####################]  300000 / 300000  100%\n"
+    "state  idle\nhead   userA\nnext   none\n";
+const std::string kBusyPanel =
+    "paper  [###################.]   97 / 100 sheets\n"
+    "ink    [###################.]  299310 / 300000   99%\n"
+    "state  printing\nhead   userA\nnext   userB (3 sheets)\n";
+const std::string kStoppingPanel =
+    "paper  [###################.]   94 / 100 sheets\n"
+    "ink    [###################.]  298620 / 300000   99%\n"
+    "state  stopping\nhead   userB\nnext   none\n";
 
 struct Mode {
   const char* name;
   std::vector<std::string> options;
+  int looks_per_second;  // at the file, while nothing changes
 };
 
 void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
@@ -42,34 +63,33 @@ class ScreenLiveTest : public ::testing::TestWithParam<Mode> {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
-  bool start(LiveRun& run) {
+  // folder: the argument naming the folder, none when empty; the program
+  // runs in cwd.
+  bool start(LiveRun& run, const std::string& folder, const std::filesystem::path& cwd) {
     std::vector<std::string> args{kScreen};
     args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
-    args.push_back(folder_.string());
-    return start_live(run, args, root_);
+    if (!folder.empty()) args.push_back(folder);
+    return start_live(run, args, cwd);
   }
+  bool start(LiveRun& run) { return start(run, folder_.string(), root_); }
 
   std::string waiting() const { return "waiting for printdesk in " + folder_.string() + "\n\n"; }
   std::string unreadable() const {
-    return "unreadable status in " + folder_.string() + "\n\n";
+    return "unreadable status in " + folder_.string() +
+           "\nprintdesk is not running in this folder\n\n";
   }
-  std::string idle() const {
-    return "printdesk in " + folder_.string() +
-           "\npaper  [####################]  100 / 100 sheets\n"
-           "ink    [####################]  300000 / 300000  100%\n"
-           "state  idle\nhead   userA\nnext   none\n\n";
+  std::string header() const { return "printdesk in " + folder_.string() + "\n"; }
+  // A file that no running printdesk wrote: the last state of an ended run.
+  std::string left(const std::string& panel, std::time_t written = kWritten) const {
+    return header() + "printdesk is not running in this folder; last state as of " +
+           clock_time(written) + "\n" + panel + "\n";
   }
-  std::string busy() const {
-    return "printdesk in " + folder_.string() +
-           "\npaper  [###################.]   97 / 100 sheets\n"
-           "ink    [###################.]  299310 / 300000   99%\n"
-           "state  printing\nhead   userA\nnext   userB (3 sheets)\n\n";
+  std::string live(const std::string& panel, std::time_t written = kWritten) const {
+    return header() + "printdesk is running; status as of " + clock_time(written) + "\n" +
+           panel + "\n";
   }
-  std::string stopping() const {
-    return "printdesk in " + folder_.string() +
-           "\npaper  [###################.]   94 / 100 sheets\n"
-           "ink    [###################.]  298620 / 300000   99%\n"
-           "state  stopping\nhead   userB\nnext   none\n\n";
+  std::string not_yet() const {
+    return header() + "printdesk is running; no status written yet\n\n";
   }
 
   std::filesystem::path root_;
@@ -81,71 +101,164 @@ TEST_P(ScreenLiveTest, FollowsEveryKindOfWrite) {
   ASSERT_TRUE(start(run));
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
 
-  replace_file(folder_, kStatus, kIdle);
-  ASSERT_TRUE(wait_for_output(run, idle())) << run.out;
-  replace_file(folder_, kStatus, kBusy);
-  ASSERT_TRUE(wait_for_output(run, busy())) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
+  replace_file(folder_, kStatus, kBusy, kWritten + 61);
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel, kWritten + 61))) << run.out;
 
   // Written in place rather than renamed over, half a file first.
   overwrite_file(folder_ / kStatus, "97\n2993");
   ASSERT_TRUE(wait_for_output(run, unreadable())) << run.out;
   overwrite_file(folder_ / kStatus, kStopping);
-  ASSERT_TRUE(wait_for_output(run, stopping())) << run.out;
+  std::time_t stopped = modified_at(folder_ / kStatus);
+  ASSERT_TRUE(wait_for_output(run, left(kStoppingPanel, stopped))) << run.out;
 
   std::filesystem::remove(folder_ / kStatus);
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
-  replace_file(folder_, kStatus, kIdle);
-  ASSERT_TRUE(wait_for_output(run, idle())) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
 
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
   // Nothing but the snapshots, each once, in the order of the writes.
-  EXPECT_EQ(run.out, waiting() + idle() + busy() + unreadable() + stopping() + waiting() + idle());
+  EXPECT_EQ(run.out, waiting() + left(kIdlePanel) + left(kBusyPanel, kWritten + 61) +
+                         unreadable() + left(kStoppingPanel, stopped) + waiting() +
+                         left(kIdlePanel));
 }
 
 TEST_P(ScreenLiveTest, ARewriteWithTheSameTextDrawsNothingNew) {
   LiveRun run;
   ASSERT_TRUE(start(run));
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
-  replace_file(folder_, kStatus, kIdle);
-  ASSERT_TRUE(wait_for_output(run, idle())) << run.out;
-  replace_file(folder_, kStatus, kIdle);
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
   replace_file(folder_, "unrelated.txt", kBusy);
-  replace_file(folder_, kStatus, kBusy);
-  ASSERT_TRUE(wait_for_output(run, busy())) << run.out;
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel))) << run.out;
+  // The same text written later is news: the time it was written.
+  replace_file(folder_, kStatus, kBusy, kWritten + 1);
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel, kWritten + 1))) << run.out;
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
-  EXPECT_EQ(run.out, waiting() + idle() + busy());
+  EXPECT_EQ(run.out,
+            waiting() + left(kIdlePanel) + left(kBusyPanel) + left(kBusyPanel, kWritten + 1));
+}
+
+// printdesk's lock comes and goes with it, SIGKILL included, and the panel
+// says so within a second either way, with and without a status file.
+TEST_P(ScreenLiveTest, TellsWhetherPrintdeskRuns) {
+  constexpr int kWithinMs = 1000;
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  ASSERT_TRUE(start(run));
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel))) << run.out;
+
+  StandIn printdesk;
+  ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  ASSERT_TRUE(wait_for_output(run, live(kBusyPanel), kWithinMs)) << run.out;
+  kill_stand_in(printdesk);
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel), kWithinMs)) << run.out;
+
+  std::filesystem::remove(folder_ / kStatus);
+  ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
+  StandIn again;
+  ASSERT_TRUE(start_stand_in(again, folder_));
+  ASSERT_TRUE(wait_for_output(run, not_yet(), kWithinMs)) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, live(kIdlePanel))) << run.out;
+  kill_stand_in(again);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel), kWithinMs)) << run.out;
+
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+  EXPECT_EQ(run.out, left(kBusyPanel) + live(kBusyPanel) + left(kBusyPanel) + waiting() +
+                         not_yet() + live(kIdlePanel) + left(kIdlePanel));
+}
+
+// The panel's own reads of the file, and its looks at the lock, are
+// announced to its own watch; none may set off another read.
+TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
+  constexpr int kIdleMs = 300;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  StandIn printdesk;
+  ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  LiveRun run;
+  ASSERT_TRUE(start(run));
+  ASSERT_TRUE(wait_for_output(run, live(kIdlePanel))) << run.out;
+
+  int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(opens, 0);
+  EXPECT_GE(::inotify_add_watch(opens, folder_.c_str(), IN_OPEN), 0);
+  // Nothing new is drawn meanwhile, as any snapshot names printdesk.
+  EXPECT_FALSE(wait_for_output(run, "printdesk", kIdleMs)) << run.out.substr(run.seen);
+  int count = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = ::read(opens, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got; ++count) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      at += static_cast<ssize_t>(sizeof event + event.len);
+    }
+  }
+  ::close(opens);
+  EXPECT_LE(count, GetParam().looks_per_second * kIdleMs / 1000 + 2);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
 TEST_P(ScreenLiveTest, AFolderRemovedAndMadeAnewIsFollowed) {
-  replace_file(folder_, kStatus, kBusy);
+  replace_file(folder_, kStatus, kBusy, kWritten);
   LiveRun run;
   ASSERT_TRUE(start(run));
-  ASSERT_TRUE(wait_for_output(run, busy())) << run.out;
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel))) << run.out;
 
   std::filesystem::remove_all(folder_);
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
   std::filesystem::create_directory(folder_);
-  replace_file(folder_, kStatus, kIdle);
-  ASSERT_TRUE(wait_for_output(run, idle())) << run.out;
-  // And it is watched again, not only looked at once.
-  replace_file(folder_, kStatus, kStopping);
-  ASSERT_TRUE(wait_for_output(run, stopping())) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
+  // And it is watched again, not only looked at once, its lock included.
+  replace_file(folder_, kStatus, kStopping, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kStoppingPanel))) << run.out;
+  StandIn printdesk;
+  ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  ASSERT_TRUE(wait_for_output(run, live(kStoppingPanel), 1000)) << run.out;
+  kill_stand_in(printdesk);
+  ASSERT_TRUE(wait_for_output(run, left(kStoppingPanel), 1000)) << run.out;
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
+// "." or no folder at all: the panel's own working folder, which it must
+// find again when it is removed and made anew, as it does any other.
+TEST_P(ScreenLiveTest, ItsWorkingFolderRemovedAndMadeAnewIsFollowed) {
+  for (const std::string& given : {std::string(), std::string(".")}) {
+    std::string shown = given.empty() ? folder_.string() : given;
+    std::string body = "\nprintdesk is not running in this folder; last state as of " +
+                       clock_time(kWritten) + "\n";
+    replace_file(folder_, kStatus, kBusy, kWritten);
+    LiveRun run;
+    ASSERT_TRUE(start(run, given, folder_));
+    ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + kBusyPanel)) << run.out;
+
+    std::filesystem::remove_all(folder_);
+    ASSERT_TRUE(wait_for_output(run, "waiting for printdesk in " + shown + "\n")) << run.out;
+    std::filesystem::create_directory(folder_);
+    replace_file(folder_, kStatus, kIdle, kWritten);
+    ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + kIdlePanel)) << run.out;
+    EXPECT_EQ(stop_live(run, SIGTERM), 0) << "'" << given << "'";
+  }
+}
+
 TEST_P(ScreenLiveTest, AFolderMovedAwayIsNoLongerShown) {
-  replace_file(folder_, kStatus, kBusy);
+  replace_file(folder_, kStatus, kBusy, kWritten);
   LiveRun run;
   ASSERT_TRUE(start(run));
-  ASSERT_TRUE(wait_for_output(run, busy())) << run.out;
+  ASSERT_TRUE(wait_for_output(run, left(kBusyPanel))) << run.out;
 
   std::filesystem::rename(folder_, root_ / "elsewhere");
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
   // A write in the moved folder is not the watched folder's.
-  replace_file(root_ / "elsewhere", kStatus, kStopping);
+  replace_file(root_ / "elsewhere", kStatus, kStopping, kWritten);
   std::filesystem::create_directory(folder_);
-  replace_file(folder_, kStatus, kIdle);
-  ASSERT_TRUE(wait_for_output(run, idle())) << run.out;
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
   EXPECT_EQ(run.out.find("stopping"), std::string::npos) << run.out;
 }
@@ -161,7 +274,8 @@ TEST_P(ScreenLiveTest, LeavesOnEachSignalToLeave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Watching, ScreenLiveTest,
-                         ::testing::Values(Mode{"ChangeNotices", {}}, Mode{"Polling", {"--poll"}}),
+                         ::testing::Values(Mode{"ChangeNotices", {}, 0},
+                                           Mode{"Polling", {"--poll"}, 1000 / 100}),
                          case_name<Mode>);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
-// snapshot for each kind of status file, and the command line's answers.
+// snapshot for each kind of status file, with and without a printdesk
+// running there, and the command line's answers.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
 }
 
 const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+constexpr std::time_t kWritten = 1700000000;
 
 class ScreenOnceTest : public ::testing::Test {
  protected:
@@ -29,7 +31,14 @@ class ScreenOnceTest : public ::testing::Test {
     return run_to_end({kScreen, "--once", folder_.string()}, folder_, extra_env);
   }
   std::string header() const { return "printdesk in " + folder_.string() + "\n"; }
-  std::string unreadable() const { return "unreadable status in " + folder_.string() + "\n"; }
+  std::string ended() const {
+    return "printdesk is not running in this folder; last state as of " +
+           clock_time(kWritten) + "\n";
+  }
+  std::string unreadable() const {
+    return "unreadable status in " + folder_.string() +
+           "\nprintdesk is not running in this folder\n";
+  }
 
   std::filesystem::path folder_;
 };
@@ -46,10 +55,10 @@ class ScreenSnapshotTest : public ScreenOnceTest,
                            public ::testing::WithParamInterface<Snapshot> {};
 
 TEST_P(ScreenSnapshotTest, PrintsThePanelAndSucceeds) {
-  replace_file(folder_, "Screen_Interface.txt", GetParam().file);
+  replace_file(folder_, "Screen_Interface.txt", GetParam().file, kWritten);
   // A colour asked for must not reach plain output.
   FinishedRun run = once({"NO_COLOR="});
-  EXPECT_EQ(run.out, header() + GetParam().panel);
+  EXPECT_EQ(run.out, header() + ended() + GetParam().panel);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
 }
@@ -176,6 +185,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BlankInTheHeadName", "100\n300000\nuser A\n0\n0\nnotexist\n0\n"},
         BadFile{"BlankInTheNextName", "100\n300000\nuserA\n1\n0\nuser\tB\n3\n"}),
     case_name<BadFile>);
+
+enum class Opening { header, waiting, unreadable };
+
+struct Liveness {
+  const char* name;
+  bool running;
+  const char* file;  // nullptr for none
+  Opening opening;   // the first line
+  std::string rest;  // the lines after it, "%T" for the file's time
+  int exit_status;
+};
+
+void PrintTo(const Liveness& l, std::ostream* os) { *os << l.name; }
+
+class ScreenLivenessTest : public ScreenOnceTest,
+                           public ::testing::WithParamInterface<Liveness> {};
+
+// Whether printdesk holds its folder's lock changes what is said, never the
+// exit status.
+TEST_P(ScreenLivenessTest, SaysWhetherPrintdeskRuns) {
+  const Liveness& c = GetParam();
+  if (c.file != nullptr) replace_file(folder_, "Screen_Interface.txt", c.file, kWritten);
+  StandIn printdesk;
+  if (c.running) ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  FinishedRun run = once();
+
+  std::string rest = c.rest;
+  if (std::size_t at = rest.find("%T"); at != std::string::npos) {
+    rest.replace(at, 2, clock_time(kWritten));
+  }
+  std::string opening = c.opening == Opening::header  ? header()
+                        : c.opening == Opening::waiting ? "waiting for printdesk in " + folder_.string() + "\n"
+                                                        : "unreadable status in " + folder_.string() + "\n";
+  EXPECT_EQ(run.out, opening + rest);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
+constexpr const char kGoodFile[] = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
+const std::string kGoodPanel =
+    "paper  [###################.]   97 / 100 sheets\n"
+    "ink    [###################.]  299310 / 300000   99%\n"
+    "state  printing\nhead   userA\nnext   userB (3 sheets)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScreenLivenessTest,
+    ::testing::Values(
+        Liveness{"Running", true, kGoodFile, Opening::header,
+                 "printdesk is running; status as of %T\n" + kGoodPanel, 0},
+        Liveness{"LeftByAnEndedRun", false, kGoodFile, Opening::header,
+                 "printdesk is not running in this folder; last state as of %T\n" + kGoodPanel, 0},
+        Liveness{"RunningWithoutAFileYet", true, nullptr, Opening::header,
+                 "printdesk is running; no status written yet\n", 1},
+        Liveness{"NeitherRunningNorAFile", false, nullptr, Opening::waiting, "", 1},
+        Liveness{"UnreadableWhileRunning", true, "97\n2993", Opening::unreadable,
+                 "printdesk is running\n", 1},
+        Liveness{"UnreadableLeftBehind", false, "97\n2993", Opening::unreadable,
+                 "printdesk is not running in this folder\n", 1}),
+    case_name<Liveness>);
 
 TEST_F(ScreenOnceTest, MissingFileIsWaitedForAndFails) {
   FinishedRun run = once();

@@ -1,9 +1,11 @@
-// The panel as text: colours where they belong, every line kept to a
-// terminal's width without breaking a character, and the redraw bytes.
+// The panel as text: what it says of printdesk running, colours where they
+// belong, every line kept to a terminal's width without breaking a
+// character, no control reaching the terminal, and the redraw bytes.
 #include "screen/panel.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,29 @@
 
 namespace {
 
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+constexpr std::time_t kWritten = 1700000000;
+
+// The panel's "as of" for kWritten: the local time of day, whatever the zone.
+std::string as_of() {
+  std::tm local{};
+  char text[16];
+  localtime_r(&kWritten, &local);
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return std::string("as of ") + text;
+}
+
 StatusReading reading_of(int paper, int ink, std::string head, bool printing, bool stopping,
                          std::string next, int sheets) {
   StatusReading reading;
   reading.kind = StatusKind::ok;
   reading.status = PrinterStatus{paper, ink, std::move(head), printing, stopping,
                                  std::move(next), sheets};
+  reading.written = kWritten;
   return reading;
 }
 
@@ -55,8 +74,10 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
   PanelStyle style;
   style.colour = true;
   style.footer = "q or Ctrl-C leaves";
-  EXPECT_EQ(render_panel(reading_of(5, 200000, "userA", true, false, "userB", 2), "desk", style),
+  EXPECT_EQ(render_panel(reading_of(5, 200000, "userA", true, false, "userB", 2),
+                         Presence::running, "desk", style),
             "\x1b[1mprintdesk in \x1b[0m\x1b[1mdesk\x1b[0m\n"
+            "printdesk is running; status " + as_of() + "\n"
             "paper  \x1b[1;31m[#...................]  \x1b[0m\x1b[1;31m  5 / 100 sheets\x1b[0m"
             "\x1b[1;31m  low\x1b[0m\n"
             "ink    [#############.......]  200000 / 300000   66%\n"
@@ -65,8 +86,12 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
             "next   userB (2 sheets)\n"
             "\n"
             "q or Ctrl-C leaves\n");
-  std::string stopping =
-      render_panel(reading_of(50, 100, "userA", true, true, "notexist", 0), "desk", style);
+  std::string stopping = render_panel(reading_of(50, 100, "userA", true, true, "notexist", 0),
+                                      Presence::absent, "desk", style);
+  EXPECT_NE(stopping.find("\x1b[1;31mprintdesk is not running in this folder; last state " +
+                          as_of() + "\x1b[0m\n"),
+            std::string::npos)
+      << stopping;
   EXPECT_NE(stopping.find("state  \x1b[33mstopping\x1b[0m\n"), std::string::npos) << stopping;
   EXPECT_NE(stopping.find("\x1b[1;31m   100 / 300000    0%\x1b[0m\x1b[1;31m  low"),
             std::string::npos)
@@ -74,26 +99,32 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
 
   StatusReading bad;
   bad.kind = StatusKind::unreadable;
-  EXPECT_EQ(render_panel(bad, "desk", style), "\x1b[1;31munreadable status\x1b[0m in desk\n"
-                                              "\nq or Ctrl-C leaves\n");
+  EXPECT_EQ(render_panel(bad, Presence::unknown, "desk", style),
+            "\x1b[1;31munreadable status\x1b[0m in desk\n"
+            "\nq or Ctrl-C leaves\n");
 }
 
 TEST(ScreenPanelTest, EveryLineFitsEveryWidth) {
   std::string folder = "/home/someone/very/deep/folder/where/printdesk/runs";
   std::string head = "a-user-name-that-goes-on-for-quite-a-long-while";
   std::string next = "\xc3\xa9l\xc3\xa8ve-\xe6\x97\xa5\xe6\x9c\xac-student-with-long-name";
+  // Bytes that are no characters take a column each on the terminal too.
+  std::string broken = "\x81\x82\x83\xe6\x97-cut-\xc0\xaf-overlong-\xff-and-on-and-on";
   StatusReading readings[] = {reading_of(3, 299999, head, true, false, next, 1234),
+                              reading_of(3, 299999, broken, true, false, broken, 1),
                               StatusReading{StatusKind::missing, {}},
                               StatusReading{StatusKind::unreadable, {}}};
   for (const StatusReading& reading : readings) {
-    for (int width = 1; width <= 90; ++width) {
-      PanelStyle style;
-      style.width = width;
-      style.footer = "q or Ctrl-C leaves";
-      std::string text = render_panel(reading, folder, style);
-      EXPECT_TRUE(is_whole_utf8(text)) << width << "\n" << text;
-      for (const std::string& line : lines_of(text)) {
-        EXPECT_LE(columns(line), width) << width << "\n" << text;
+    for (Presence printdesk : {Presence::running, Presence::absent, Presence::unknown}) {
+      for (int width = 1; width <= 90; ++width) {
+        PanelStyle style;
+        style.width = width;
+        style.footer = "q or Ctrl-C leaves";
+        std::string text = render_panel(reading, printdesk, folder, style);
+        EXPECT_TRUE(is_whole_utf8(text)) << width << "\n" << text;
+        for (const std::string& line : lines_of(text)) {
+          EXPECT_LE(columns(line), width) << width << "\n" << text;
+        }
       }
     }
   }
@@ -105,9 +136,10 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
   std::string text = render_panel(
       reading_of(80, 300000, "a-user-name-that-goes-on-and-on", false, false,
                  "\xc3\xa9l\xc3\xa8ve-\xc3\xa9tudiante-longue", 4),
-      "/home/someone/deep/folder/desk", style);
+      Presence::running, "/home/someone/deep/folder/desk", style);
   EXPECT_EQ(text,
-            "printdesk in ...ep/folder/desk\n"  // no room for bars, the figures fit
+            "printdesk in ...ep/folder/desk\n"
+            "running, " + as_of() + "\n"  // no room for bars, the figures fit
             "paper   80 / 100 sheets\n"
             "ink    300000 / 300000  100%\n"
             "state  idle\n"
@@ -116,18 +148,124 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
 
   style.width = 50;
   std::string wider = render_panel(reading_of(80, 300000, "u", false, false, "notexist", 0),
-                                   "desk", style);
-  EXPECT_EQ(lines_of(wider)[1], "paper  [###########...]   80 / 100 sheets");
+                                   Presence::running, "desk", style);
+  EXPECT_EQ(lines_of(wider)[2], "paper  [###########...]   80 / 100 sheets");
 }
 
 TEST(ScreenPanelTest, WithoutAWidthNothingIsCut) {
   std::string name(500, 'n');
   std::string text = render_panel(reading_of(1, 1, name, false, false, name, 1),
-                                  std::string(300, 'f'), PanelStyle{});
+                                  Presence::absent, std::string(300, 'f'), PanelStyle{});
   EXPECT_EQ(lines_of(text)[0], "printdesk in " + std::string(300, 'f'));
-  EXPECT_EQ(lines_of(text)[4], "head   " + name);
-  EXPECT_EQ(lines_of(text)[5], "next   " + name + " (1 sheet)");
+  EXPECT_EQ(lines_of(text)[5], "head   " + name);
+  EXPECT_EQ(lines_of(text)[6], "next   " + name + " (1 sheet)");
 }
+
+struct PresenceCase {
+  const char* name;
+  Presence printdesk;
+  StatusKind kind;
+  int width;
+  // The line under the first, "" for none; "%A" stands for "as of HH:MM:SS".
+  std::string line;
+};
+
+void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenPresenceTest : public ::testing::TestWithParam<PresenceCase> {};
+
+// The sentence where it fits, its short form on a narrow terminal.
+TEST_P(ScreenPresenceTest, TheSecondLineSaysIt) {
+  const PresenceCase& c = GetParam();
+  StatusReading reading = reading_of(50, 150000, "userA", false, false, "notexist", 0);
+  reading.kind = c.kind;
+  PanelStyle style;
+  style.width = c.width;
+  std::vector<std::string> lines =
+      lines_of(render_panel(reading, c.printdesk, "/d", style));
+  std::string expected = c.line;
+  if (std::size_t at = expected.find("%A"); at != std::string::npos) {
+    expected.replace(at, 2, as_of());
+  }
+  if (expected.empty()) {
+    EXPECT_TRUE(lines.size() == 1 || c.kind == StatusKind::ok) << lines[1];
+    if (c.kind == StatusKind::ok) EXPECT_EQ(lines[1].substr(0, 6), "paper ");
+  } else {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScreenPresenceTest,
+    ::testing::Values(
+        PresenceCase{"Running", Presence::running, StatusKind::ok, 80,
+                     "printdesk is running; status %A"},
+        PresenceCase{"RunningNarrow", Presence::running, StatusKind::ok, 42, "running, %A"},
+        PresenceCase{"Ended", Presence::absent, StatusKind::ok, 80,
+                     "printdesk is not running in this folder; last state %A"},
+        PresenceCase{"EndedNarrow", Presence::absent, StatusKind::ok, 65,
+                     "not running; last state %A"},
+        PresenceCase{"EndedUnlimited", Presence::absent, StatusKind::ok, 0,
+                     "printdesk is not running in this folder; last state %A"},
+        PresenceCase{"CannotTell", Presence::unknown, StatusKind::ok, 80,
+                     "status %A; cannot tell whether printdesk is running"},
+        PresenceCase{"CannotTellNarrow", Presence::unknown, StatusKind::ok, 56, "status %A"},
+        PresenceCase{"RunningWithoutAFile", Presence::running, StatusKind::missing, 80,
+                     "printdesk is running; no status written yet"},
+        PresenceCase{"RunningWithoutAFileNarrow", Presence::running, StatusKind::missing, 42,
+                     "running, no status yet"},
+        PresenceCase{"NoFileNoPrintdesk", Presence::absent, StatusKind::missing, 80, ""},
+        PresenceCase{"NoFileCannotTell", Presence::unknown, StatusKind::missing, 80, ""},
+        PresenceCase{"UnreadableRunning", Presence::running, StatusKind::unreadable, 80,
+                     "printdesk is running"},
+        PresenceCase{"UnreadableEnded", Presence::absent, StatusKind::unreadable, 80,
+                     "printdesk is not running in this folder"},
+        PresenceCase{"UnreadableEndedNarrow", Presence::absent, StatusKind::unreadable, 38,
+                     "not running"},
+        PresenceCase{"UnreadableCannotTell", Presence::unknown, StatusKind::unreadable, 80, ""}),
+    case_name<PresenceCase>);
+
+struct NameCase {
+  const char* name;
+  std::string given;
+  std::string shown;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenPrintableTest : public ::testing::TestWithParam<NameCase> {};
+
+// A user name or a folder from outside: characters pass whole, controls and
+// bytes that are no part of a character become '?', one for each byte.
+TEST_P(ScreenPrintableTest, ReachesTheTerminalOnlyAsText) {
+  const NameCase& c = GetParam();
+  std::string text = render_panel(reading_of(100, 300000, c.given, false, false, "notexist", 0),
+                                  Presence::running, c.given, PanelStyle{});
+  std::vector<std::string> lines = lines_of(text);
+  EXPECT_EQ(lines[0], "printdesk in " + c.shown);
+  EXPECT_EQ(lines[5], "head   " + c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ScreenPrintableTest,
+    ::testing::Values(
+        NameCase{"PlainText", "userA", "userA"},
+        NameCase{"EscapeAndOtherC0", "a\x1b[2J\x07\x01b", "a?[2J??b"},
+        NameCase{"Delete", "a\x7f" "b", "a?b"},
+        NameCase{"RawC1", std::string("a\x9b" "2J\x80\x9f" "b"), "a?2J??b"},
+        NameCase{"EncodedC1", "a\xc2\x9b" "2J\xc2\x80\xc2\x9f" "b", "a?2J??b"},
+        NameCase{"FirstAfterC1", "\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9"},
+        NameCase{"SecondByteLikeC1", "\xc4\x81\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80",
+                 "\xc4\x81\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80"},
+        NameCase{"LargestCharacter", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        NameCase{"LoneContinuation", "a\x81" "b", "a?b"},
+        NameCase{"CutShort", "a\xe6\x97", "a??"},
+        NameCase{"CutShortBeforeText", "\xc3" "A\xe6\x97" "B", "?A??B"},
+        NameCase{"Overlong", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf", "?????????"},
+        NameCase{"Surrogate", "\xed\xa0\x80", "???"},
+        NameCase{"PastTheLast", "\xf4\x90\x80\x80\xf5\xff", "??????"}),
+    case_name<NameCase>);
 
 TEST(ScreenRedrawTest, OverwritesInPlaceWithoutScrolling) {
   EXPECT_EQ(redraw_text("one\ntwo\nthree\n", 0),

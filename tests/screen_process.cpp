@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -181,11 +184,70 @@ void overwrite_file(const std::filesystem::path& path, const std::string& conten
 }
 
 void replace_file(const std::filesystem::path& folder, const std::string& name,
-                  const std::string& content) {
+                  const std::string& content, std::optional<std::time_t> written) {
   std::filesystem::path temporary = folder / ("." + name + ".tmp");
   overwrite_file(temporary, content);
+  if (written) {
+    // Before the rename, so the file never shows under its name with
+    // another time.
+    timespec times[2] = {{*written, 0}, {*written, 0}};
+    if (::utimensat(AT_FDCWD, temporary.c_str(), times, 0) != 0) {
+      std::perror("utimensat");
+      std::abort();
+    }
+  }
   if (::rename(temporary.c_str(), (folder / name).c_str()) != 0) {
     std::perror("rename");
     std::abort();
   }
+}
+
+std::time_t modified_at(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    std::perror("stat");
+    std::abort();
+  }
+  return info.st_mtim.tv_sec;
+}
+
+std::string clock_time(std::time_t when) {
+  std::tm local{};
+  char text[16];
+  if (::localtime_r(&when, &local) == nullptr) std::abort();
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+StandIn::~StandIn() { kill_stand_in(*this); }
+
+bool start_stand_in(StandIn& stand_in, const std::filesystem::path& folder) {
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+  pid_t child = ::fork();
+  if (child == 0) {
+    // Only what printdesk would hold: the folder, locked, and a word that
+    // the lock is taken.
+    ::dup2(ready[1], 3);
+    ::close_range(4, ~0U, 0);
+    int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held < 0 || ::flock(held, LOCK_EX) != 0) ::_exit(1);
+    if (::write(3, "x", 1) != 1) ::_exit(1);
+    ::close(3);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char word = 0;
+  bool locked = child > 0 && ::read(ready[0], &word, 1) == 1;
+  ::close(ready[0]);
+  stand_in.pid = child;
+  if (!locked) kill_stand_in(stand_in);
+  return locked;
+}
+
+void kill_stand_in(StandIn& stand_in) {
+  if (stand_in.pid <= 0) return;
+  ::kill(stand_in.pid, SIGKILL);
+  ::waitpid(stand_in.pid, nullptr, 0);
+  stand_in.pid = -1;
 }

@@ -1,12 +1,15 @@
 // Running printdesk_screen (and other programs) for the display's tests: to
 // their end with stdout and stderr kept apart, or live, reading what they
 // write as it comes, with deadlines instead of sleeps. Standard input is
-// /dev/null, so the program never sees a terminal there.
+// /dev/null, so the program never sees a terminal there. Also a stand-in
+// for a running printdesk, and status files written at a given time.
 #pragma once
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +50,31 @@ int stop_live(LiveRun& run, int signo, int timeout_ms = 5000);
 std::filesystem::path make_temp_folder(const std::string& prefix);
 
 // Writes content whole under name in folder, the way printdesk does: into a
-// temporary file renamed over the old one. Aborts when it cannot.
+// temporary file renamed over the old one, modified at written when given.
+// Aborts when it cannot.
 void replace_file(const std::filesystem::path& folder, const std::string& name,
-                  const std::string& content);
+                  const std::string& content, std::optional<std::time_t> written = {});
 // Writes content whole into the file itself, truncating it first.
 void overwrite_file(const std::filesystem::path& path, const std::string& content);
+
+// The file's modification time, to the second.
+std::time_t modified_at(const std::filesystem::path& path);
+
+// when as the panel's "as of" gives it: the local time of day.
+std::string clock_time(std::time_t when);
+
+// A process that holds printdesk's lock on its folder, as printdesk does for
+// as long as it runs, and nothing else; killed with the test at the latest.
+struct StandIn {
+  pid_t pid = -1;
+  StandIn() = default;
+  StandIn(const StandIn&) = delete;
+  StandIn& operator=(const StandIn&) = delete;
+  ~StandIn();
+};
+
+// Returns once the lock is held; false when it could not be had.
+bool start_stand_in(StandIn& stand_in, const std::filesystem::path& folder);
+
+// SIGKILL, which leaves printdesk no say, and the wait for its end.
+void kill_stand_in(StandIn& stand_in);
