@@ -6,12 +6,14 @@
 #include "console/main_menu.h"
 #include "console/print_control.h"
 #include "platform/broken_pipe.h"
+#include "printing/folder_claim.h"
 #include "printing/status_file.h"
 #include "state/state_change.h"
 
 int main() {
   platform::ignore_broken_pipe();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  claim_folder();
   report_state_change = Screen_Interface;
   int status = run_console(print_mode);
   // The exit choice ends the process at once, even while a job prints.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/write_all.h"
 #include "screen/panel.h"
 #include "screen/signals.h"
 #include "screen/status_read.h"
@@ -40,12 +41,11 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The poll's timeout: the watch's own, or sooner for a look at the lock due
-// at due_ms (-1: none due).
+// The poll's timeout: the watch's own, or sooner for the look at the lock
+// due at due_ms.
 int timeout_ms(const FolderWatch& watch, long long due_ms) {
   int timeout = wait_ms(watch);
-  if (due_ms < 0) return timeout;
-  int until = static_cast<int>(std::clamp(due_ms - now_ms(), 0LL, 60000LL));
+  int until = static_cast<int>(std::clamp(due_ms - now_ms(), 0LL, 1LL * kCheckMs));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 
@@ -101,7 +101,7 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
   // so no change can fall between.
   start_watch(watch, folder, poll_only);
   display.printdesk = check_presence(watch);
-  long long settle_due = -1;  // when the lock is to be looked at again
+  long long check_due = now_ms() + kCheckMs;  // the next look at the lock
 
   TerminalSession terminal;
   if (!enter_terminal(terminal, keys, display.on_terminal)) keys = false;
@@ -116,16 +116,12 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
     nfds_t key_slot = count;
     if (keys) waits[count++] = {STDIN_FILENO, POLLIN, 0};
 
-    int ready = ::poll(waits, count, timeout_ms(watch, settle_due));
+    int ready = ::poll(waits, count, timeout_ms(watch, check_due));
     if (ready < 0 && errno != EINTR) return 1;
 
     bool look = ready == 0 && watch.watch < 0;  // a polling tick
     bool force = false;
-    bool ask = false;  // whether printdesk runs may have changed
-    if (settle_due >= 0 && now_ms() >= settle_due) {
-      settle_due = -1;
-      ask = true;
-    }
+    bool ask = now_ms() >= check_due;  // whether printdesk runs may have changed
     if (ready > 0 && (waits[0].revents & POLLIN)) {
       for (int signo; (signo = take_signal(signals.fd)) != 0;) {
         if (signo == SIGWINCH) {
@@ -153,18 +149,21 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
       // A terminal hung up leaves no one to press q; signals still end it.
       if (outcome == KeyOutcome::gone) keys = false;
     }
-    // Watched again after a folder came back: it may hold a file already.
-    if (watch.watch < 0 && rewatch(watch)) look = true;
-    // The lock is looked at along with the file, and on each open or close of
-    // the folder, the one notice that printdesk's end gives.
+    // The lock is looked at along with the file, on each open or close of the
+    // folder (the one notice that printdesk's end gives) and now and then
+    // when nothing is announced.
     if (look || use || ask) {
+      bool watched = watch.watch >= 0;
       Presence now = check_presence(watch);
-      if (now != display.printdesk) {
-        display.printdesk = now;
-        look = true;
-      }
+      if (now != display.printdesk || (watched && watch.watch < 0)) look = true;
+      display.printdesk = now;
+      check_due = now_ms() + (use ? kSettleMs : kCheckMs);
     }
-    if (use) settle_due = now_ms() + kSettleMs;
+    // Watched again after a folder came back: it may hold a file already.
+    if (watch.watch < 0 && rewatch(watch)) {
+      look = true;
+      display.printdesk = check_presence(watch);
+    }
     if ((look || force) && !draw(display, force)) return 1;
   }
 }

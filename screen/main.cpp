@@ -11,6 +11,7 @@
 
 #include "screen/live.h"
 #include "screen/options.h"
+#include "platform/write_all.h"
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/terminal.h"

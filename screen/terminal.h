@@ -6,7 +6,6 @@
 #include <termios.h>
 
 #include <string>
-#include <string_view>
 
 struct TerminalSession {
   bool keys = false;    // standard input switched to single keys
@@ -37,6 +36,3 @@ int terminal_rows(int fd);
 // The bytes that replace what the screen shows with panel (lines ended by
 // '\n'), at most rows lines of it, without scrolling.
 std::string redraw_text(const std::string& panel, int rows);
-
-// Writes all of text; false when the output is gone.
-bool write_all(int fd, std::string_view text);

@@ -23,39 +23,64 @@ constexpr uint32_t kFolderEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 // passed over.
 constexpr uint32_t kUseEvents = IN_OPEN | IN_CLOSE_NOWRITE;
 
+void drop_watch(FolderWatch& watch) {
+  if (watch.watch >= 0) ::inotify_rm_watch(watch.notices.fd, watch.watch);
+  watch.watch = -1;
+}
+
 void add_watch(FolderWatch& watch) {
   watch.watch = ::inotify_add_watch(watch.notices.fd, watch.folder.c_str(),
                                     kFileEvents | kFolderEvents | kUseEvents | IN_ONLYDIR);
+  if (watch.watch < 0) return;
+  // Which folder is watched, so that a later look at the name can tell
+  // whether it still means that one.
+  struct stat named {};
+  if (::stat(watch.folder.c_str(), &named) != 0) {
+    drop_watch(watch);
+    return;
+  }
+  watch.watched_device = named.st_dev;
+  watch.watched_inode = named.st_ino;
 }
 
 // The descriptor of the folder now named, opened anew only when the name
 // has come to mean another folder: 0, or why there is none to be had.
 int hold_folder(FolderWatch& watch) {
   struct stat named {};
-  int failure = 0;
   if (::stat(watch.folder.c_str(), &named) != 0) {
-    failure = errno;
-  } else if (!S_ISDIR(named.st_mode)) {
-    failure = ENOTDIR;
-  } else if (watch.handle.valid() && named.st_dev == watch.device &&
-             named.st_ino == watch.inode) {
-    return 0;
-  } else {
-    // O_DIRECTORY: whatever took the name meanwhile, only a folder is
-    // opened, so nothing can block here.
-    UniqueFd handle(::open(watch.folder.c_str(),
-                           O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat opened {};
-    if (handle.valid() && ::fstat(handle.fd, &opened) == 0) {
-      watch.handle = std::move(handle);
-      watch.device = opened.st_dev;
-      watch.inode = opened.st_ino;
-      return 0;
-    }
-    failure = errno;
+    int failure = errno;
+    drop_watch(watch);
+    watch.handle.reset();
+    return failure;
   }
-  watch.handle.reset();
-  return failure;
+  // A folder removed while it is held open (as the panel's working folder,
+  // or by the handle below) is announced only once the last holder lets it
+  // go, so the name is checked against the watched folder here.
+  if (watch.watch >= 0 &&
+      (named.st_dev != watch.watched_device || named.st_ino != watch.watched_inode)) {
+    drop_watch(watch);
+  }
+  if (!S_ISDIR(named.st_mode)) {
+    watch.handle.reset();
+    return ENOTDIR;
+  }
+  if (watch.handle.valid() && named.st_dev == watch.device && named.st_ino == watch.inode) {
+    return 0;
+  }
+  // O_DIRECTORY: whatever took the name meanwhile, only a folder is opened,
+  // so nothing can block here.
+  UniqueFd handle(
+      ::open(watch.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat opened {};
+  if (!handle.valid() || ::fstat(handle.fd, &opened) != 0) {
+    int failure = errno;
+    watch.handle.reset();
+    return failure;
+  }
+  watch.handle = std::move(handle);
+  watch.device = opened.st_dev;
+  watch.inode = opened.st_ino;
+  return 0;
 }
 
 }  // namespace
@@ -95,8 +120,8 @@ Notices take_notices(FolderWatch& watch) {
       if (event.wd != watch.watch || watch.watch < 0) continue;
       if (event.mask & (kFolderEvents | IN_IGNORED)) {
         // Moved away or removed: the path names another folder or none now.
-        if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(watch.notices.fd, watch.watch);
-        watch.watch = -1;
+        if (event.mask & IN_IGNORED) watch.watch = -1;
+        drop_watch(watch);
         notices.file = true;
       } else if (event.len == 0) {
         if (event.mask & kUseEvents) notices.folder = true;

@@ -25,10 +25,18 @@ inline constexpr int kPollMs = 100;
 // followed by a second look at the lock this much later.
 inline constexpr int kSettleMs = 100;
 
+// How often the lock and the folder's name are looked at when nothing is
+// announced: a printdesk whose end went unseen, or a watched folder removed
+// while something still holds it open, which is announced only once the
+// last holder lets it go.
+inline constexpr int kCheckMs = 1000;
+
 struct FolderWatch {
   std::string folder;
   UniqueFd notices;  // inotify; invalid when polling only
   int watch = -1;    // the folder's watch; -1 while it is not watched
+  dev_t watched_device = 0;  // the folder watched, while watch is set
+  ino_t watched_inode = 0;
   // The folder itself, for asking about the lock; it stays open, as each
   // open and close of it is announced to every watch on the folder.
   UniqueFd handle;
@@ -62,5 +70,6 @@ bool rewatch(FolderWatch& watch);
 
 // Whether printdesk holds its lock on the folder now named watch.folder;
 // absent when there is no such folder, unknown when the folder cannot be
-// opened or its filesystem has no such locks.
+// opened or its filesystem has no such locks. A watch on a folder that the
+// name no longer means is given up here.
 Presence check_presence(FolderWatch& watch);

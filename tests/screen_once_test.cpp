@@ -1,7 +1,9 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
 // snapshot for each kind of status file, with and without a printdesk
 // running there, and the command line's answers.
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -186,14 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BlankInTheNextName", "100\n300000\nuserA\n1\n0\nuser\tB\n3\n"}),
     case_name<BadFile>);
 
-enum class Opening { header, waiting, unreadable };
-
 struct Liveness {
   const char* name;
   bool running;
   const char* file;  // nullptr for none
-  Opening opening;   // the first line
-  std::string rest;  // the lines after it, "%T" for the file's time
+  // The whole output: "%F" for the folder, "%T" for the file's time.
+  std::string out;
   int exit_status;
 };
 
@@ -202,23 +202,22 @@ void PrintTo(const Liveness& l, std::ostream* os) { *os << l.name; }
 class ScreenLivenessTest : public ScreenOnceTest,
                            public ::testing::WithParamInterface<Liveness> {};
 
-// Whether printdesk holds its folder's lock changes what is said, never the
-// exit status.
+std::string filled(std::string text, const std::string& mark, const std::string& with) {
+  for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 2, with);
+  return text;
+}
+
+// Whether something holds printdesk's lock on the folder changes what is
+// said, never the exit status.
 TEST_P(ScreenLivenessTest, SaysWhetherPrintdeskRuns) {
   const Liveness& c = GetParam();
   if (c.file != nullptr) replace_file(folder_, "Screen_Interface.txt", c.file, kWritten);
   StandIn printdesk;
-  if (c.running) ASSERT_TRUE(start_stand_in(printdesk, folder_));
-  FinishedRun run = once();
-
-  std::string rest = c.rest;
-  if (std::size_t at = rest.find("%T"); at != std::string::npos) {
-    rest.replace(at, 2, clock_time(kWritten));
+  if (c.running) {
+    ASSERT_TRUE(start_stand_in(printdesk, folder_));
   }
-  std::string opening = c.opening == Opening::header  ? header()
-                        : c.opening == Opening::waiting ? "waiting for printdesk in " + folder_.string() + "\n"
-                                                        : "unreadable status in " + folder_.string() + "\n";
-  EXPECT_EQ(run.out, opening + rest);
+  FinishedRun run = once();
+  EXPECT_EQ(run.out, filled(filled(c.out, "%F", folder_.string()), "%T", clock_time(kWritten)));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, c.exit_status);
 }
@@ -232,18 +231,85 @@ const std::string kGoodPanel =
 INSTANTIATE_TEST_SUITE_P(
     Files, ScreenLivenessTest,
     ::testing::Values(
-        Liveness{"Running", true, kGoodFile, Opening::header,
-                 "printdesk is running; status as of %T\n" + kGoodPanel, 0},
-        Liveness{"LeftByAnEndedRun", false, kGoodFile, Opening::header,
-                 "printdesk is not running in this folder; last state as of %T\n" + kGoodPanel, 0},
-        Liveness{"RunningWithoutAFileYet", true, nullptr, Opening::header,
-                 "printdesk is running; no status written yet\n", 1},
-        Liveness{"NeitherRunningNorAFile", false, nullptr, Opening::waiting, "", 1},
-        Liveness{"UnreadableWhileRunning", true, "97\n2993", Opening::unreadable,
-                 "printdesk is running\n", 1},
-        Liveness{"UnreadableLeftBehind", false, "97\n2993", Opening::unreadable,
-                 "printdesk is not running in this folder\n", 1}),
+        Liveness{"Running", true, kGoodFile,
+                 "printdesk in %F\nprintdesk is running; status as of %T\n" + kGoodPanel, 0},
+        Liveness{"LeftByAnEndedRun", false, kGoodFile,
+                 "printdesk in %F\nprintdesk is not running in this folder; last state as of %T\n" +
+                     kGoodPanel,
+                 0},
+        Liveness{"RunningWithoutAFileYet", true, nullptr,
+                 "printdesk in %F\nprintdesk is running; no status written yet\n", 1},
+        Liveness{"UnreadableWhileRunning", true, "97\n2993",
+                 "unreadable status in %F\nprintdesk is running\n", 1}),
     case_name<Liveness>);
+
+struct Ending {
+  const char* name;
+  const char* program;
+  int signo;  // 0: the exit choice
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class ScreenRealPrintdeskTest : public ScreenOnceTest,
+                                public ::testing::WithParamInterface<Ending> {
+ protected:
+  // The first two lines of --once.
+  std::string presence() {
+    FinishedRun run = once();
+    std::size_t second = run.out.find('\n');
+    return run.out.substr(0, run.out.find('\n', second + 1) + 1);
+  }
+};
+
+// The real printdesk holds its claim for its whole life, however it ends;
+// printdesk_basic, which writes no status file, is never taken for it.
+TEST_P(ScreenRealPrintdeskTest, OnceTellsARunFromWhatItLeft) {
+  const Ending& c = GetParam();
+  const std::filesystem::path status = folder_ / "Screen_Interface.txt";
+  replace_file(folder_, "letter.txt", "one line\n");
+  bool claims = std::string(c.program) == PRINTDESK_BINARY;
+  // A file an earlier run left; printdesk_basic leaves it as it is.
+  if (!claims) replace_file(folder_, "Screen_Interface.txt", kGoodFile, kWritten);
+
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {c.program}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\n"));
+  ASSERT_TRUE(wait_for_output(desk, "Input : UserName")) << desk.out;
+  if (claims) {
+    // The job's status write shows under a panel that knows printdesk runs.
+    std::string said;
+    for (int tries = 0; tries < 100; ++tries) {
+      said = presence();
+      if (said != header() + "printdesk is running; no status written yet\n") break;
+      ::usleep(20000);
+    }
+    const std::string running = header() + "printdesk is running; status as of ";
+    EXPECT_EQ(said.substr(0, running.size()), running) << said;
+  } else {
+    EXPECT_EQ(presence(), header() + ended());
+  }
+
+  if (c.signo == 0) {
+    ASSERT_TRUE(send_input(desk, "return main\n4\n"));
+    EXPECT_EQ(wait_for_end(desk), 0);
+  } else {
+    stop_live(desk, c.signo);
+  }
+  ASSERT_TRUE(std::filesystem::exists(status));
+  if (!claims) {
+    EXPECT_EQ(modified_at(status), kWritten);
+  }
+  EXPECT_EQ(presence(), header() + "printdesk is not running in this folder; last state as of " +
+                            clock_time(modified_at(status)) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ScreenRealPrintdeskTest,
+    ::testing::Values(Ending{"ExitChoice", PRINTDESK_BINARY, 0},
+                      Ending{"KilledWithSigkill", PRINTDESK_BINARY, SIGKILL},
+                      Ending{"BasicRunsUnclaimed", PRINTDESK_BASIC_BINARY, 0}),
+    case_name<Ending>);
 
 TEST_F(ScreenOnceTest, MissingFileIsWaitedForAndFails) {
   FinishedRun run = once();

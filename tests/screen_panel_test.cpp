@@ -1,6 +1,7 @@
-// The panel as text: what it says of printdesk running, colours where they
-// belong, every line kept to a terminal's width without breaking a
-// character, no control reaching the terminal, and the redraw bytes.
+// The panel as text: the printer's state and what it says of printdesk
+// running, colours where they belong, every line kept to a terminal's width
+// without breaking a character, no control reaching the terminal, and the
+// redraw bytes.
 #include "screen/panel.h"
 
 #include <gtest/gtest.h>
@@ -161,70 +162,87 @@ TEST(ScreenPanelTest, WithoutAWidthNothingIsCut) {
   EXPECT_EQ(lines_of(text)[6], "next   " + name + " (1 sheet)");
 }
 
-struct PresenceCase {
+struct PanelCase {
   const char* name;
   Presence printdesk;
   StatusKind kind;
+  bool printing;
+  bool stopping;
   int width;
-  // The line under the first, "" for none; "%A" stands for "as of HH:MM:SS".
-  std::string line;
+  // The whole plain panel; "%A" stands for "as of HH:MM:SS" of the file.
+  std::string text;
 };
 
-void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
-class ScreenPresenceTest : public ::testing::TestWithParam<PresenceCase> {};
+class ScreenPanelTextTest : public ::testing::TestWithParam<PanelCase> {};
 
-// The sentence where it fits, its short form on a narrow terminal.
-TEST_P(ScreenPresenceTest, TheSecondLineSaysIt) {
-  const PresenceCase& c = GetParam();
-  StatusReading reading = reading_of(50, 150000, "userA", false, false, "notexist", 0);
+// What the panel says of the printer and of printdesk running, the sentence
+// where it fits and its short form on a narrow terminal.
+TEST_P(ScreenPanelTextTest, SaysTheStateAndWhetherPrintdeskRuns) {
+  const PanelCase& c = GetParam();
+  StatusReading reading = reading_of(50, 150000, "userA", c.printing, c.stopping, "", 0);
   reading.kind = c.kind;
   PanelStyle style;
   style.width = c.width;
-  std::vector<std::string> lines =
-      lines_of(render_panel(reading, c.printdesk, "/d", style));
-  std::string expected = c.line;
+  std::string expected = c.text;
   if (std::size_t at = expected.find("%A"); at != std::string::npos) {
     expected.replace(at, 2, as_of());
   }
-  if (expected.empty()) {
-    EXPECT_TRUE(lines.size() == 1 || c.kind == StatusKind::ok) << lines[1];
-    if (c.kind == StatusKind::ok) EXPECT_EQ(lines[1].substr(0, 6), "paper ");
-  } else {
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[1], expected);
-  }
+  EXPECT_EQ(render_panel(reading, c.printdesk, "/d", style), expected);
 }
 
+const std::string kStock =
+    "paper  [##########..........]   50 / 100 sheets\n"
+    "ink    [##########..........]  150000 / 300000   50%\n";
+const std::string kQueue = "head   userA\nnext   none\n";
+const std::string kNarrow =
+    "paper  [###...]   50 / 100 sheets\n"
+    "ink    [###...]  150000 / 300000   50%\n"
+    "state  idle\n" + kQueue;
+
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ScreenPresenceTest,
+    Panels, ScreenPanelTextTest,
     ::testing::Values(
-        PresenceCase{"Running", Presence::running, StatusKind::ok, 80,
-                     "printdesk is running; status %A"},
-        PresenceCase{"RunningNarrow", Presence::running, StatusKind::ok, 42, "running, %A"},
-        PresenceCase{"Ended", Presence::absent, StatusKind::ok, 80,
-                     "printdesk is not running in this folder; last state %A"},
-        PresenceCase{"EndedNarrow", Presence::absent, StatusKind::ok, 65,
-                     "not running; last state %A"},
-        PresenceCase{"EndedUnlimited", Presence::absent, StatusKind::ok, 0,
-                     "printdesk is not running in this folder; last state %A"},
-        PresenceCase{"CannotTell", Presence::unknown, StatusKind::ok, 80,
-                     "status %A; cannot tell whether printdesk is running"},
-        PresenceCase{"CannotTellNarrow", Presence::unknown, StatusKind::ok, 56, "status %A"},
-        PresenceCase{"RunningWithoutAFile", Presence::running, StatusKind::missing, 80,
-                     "printdesk is running; no status written yet"},
-        PresenceCase{"RunningWithoutAFileNarrow", Presence::running, StatusKind::missing, 42,
-                     "running, no status yet"},
-        PresenceCase{"NoFileNoPrintdesk", Presence::absent, StatusKind::missing, 80, ""},
-        PresenceCase{"NoFileCannotTell", Presence::unknown, StatusKind::missing, 80, ""},
-        PresenceCase{"UnreadableRunning", Presence::running, StatusKind::unreadable, 80,
-                     "printdesk is running"},
-        PresenceCase{"UnreadableEnded", Presence::absent, StatusKind::unreadable, 80,
-                     "printdesk is not running in this folder"},
-        PresenceCase{"UnreadableEndedNarrow", Presence::absent, StatusKind::unreadable, 38,
-                     "not running"},
-        PresenceCase{"UnreadableCannotTell", Presence::unknown, StatusKind::unreadable, 80, ""}),
-    case_name<PresenceCase>);
+        PanelCase{"IdleRunning", Presence::running, StatusKind::ok, false, false, 0,
+                  "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
+                      "state  idle\n" + kQueue},
+        PanelCase{"PrintingRunning", Presence::running, StatusKind::ok, true, false, 0,
+                  "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
+                      "state  printing\n" + kQueue},
+        PanelCase{"StoppingRunning", Presence::running, StatusKind::ok, true, true, 0,
+                  "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
+                      "state  stopping\n" + kQueue},
+        // Killed mid-job: the file's last word is kept, and called that.
+        PanelCase{"PrintingLeftByAnEndedRun", Presence::absent, StatusKind::ok, true, false, 0,
+                  "printdesk in /d\nprintdesk is not running in this folder; last state %A\n" +
+                      kStock + "state  printing\n" + kQueue},
+        PanelCase{"IdleCannotTell", Presence::unknown, StatusKind::ok, false, false, 0,
+                  "printdesk in /d\nstatus %A; cannot tell whether printdesk is running\n" +
+                      kStock + "state  idle\n" + kQueue},
+        PanelCase{"NoFileRunning", Presence::running, StatusKind::missing, false, false, 0,
+                  "printdesk in /d\nprintdesk is running; no status written yet\n"},
+        PanelCase{"NoFileNotRunning", Presence::absent, StatusKind::missing, false, false, 0,
+                  "waiting for printdesk in /d\n"},
+        PanelCase{"NoFileCannotTell", Presence::unknown, StatusKind::missing, false, false, 0,
+                  "waiting for printdesk in /d\n"},
+        PanelCase{"UnreadableRunning", Presence::running, StatusKind::unreadable, false, false,
+                  0, "unreadable status in /d\nprintdesk is running\n"},
+        PanelCase{"UnreadableNotRunning", Presence::absent, StatusKind::unreadable, false,
+                  false, 0, "unreadable status in /d\nprintdesk is not running in this folder\n"},
+        PanelCase{"UnreadableCannotTell", Presence::unknown, StatusKind::unreadable, false,
+                  false, 0, "unreadable status in /d\n"},
+        PanelCase{"RunningNarrow", Presence::running, StatusKind::ok, false, false, 42,
+                  "printdesk in /d\nrunning, %A\n" + kNarrow},
+        PanelCase{"NotRunningNarrow", Presence::absent, StatusKind::ok, false, false, 42,
+                  "printdesk in /d\nnot running; last state %A\n" + kNarrow},
+        PanelCase{"CannotTellNarrow", Presence::unknown, StatusKind::ok, false, false, 42,
+                  "printdesk in /d\nstatus %A\n" + kNarrow},
+        PanelCase{"NoFileRunningNarrow", Presence::running, StatusKind::missing, false, false,
+                  42, "printdesk in /d\nrunning, no status yet\n"},
+        PanelCase{"UnreadableNotRunningNarrow", Presence::absent, StatusKind::unreadable, false,
+                  false, 38, "unreadable status in /d\nnot running\n"}),
+    case_name<PanelCase>);
 
 struct NameCase {
   const char* name;
@@ -251,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bytes, ScreenPrintableTest,
     ::testing::Values(
         NameCase{"PlainText", "userA", "userA"},
-        NameCase{"EscapeAndOtherC0", "a\x1b[2J\x07\x01b", "a?[2J??b"},
+        NameCase{"EscapeAndOtherC0", "a\x1b[2J\x07\x01" "b", "a?[2J??b"},
         NameCase{"Delete", "a\x7f" "b", "a?b"},
         NameCase{"RawC1", std::string("a\x9b" "2J\x80\x9f" "b"), "a?2J??b"},
         NameCase{"EncodedC1", "a\xc2\x9b" "2J\xc2\x80\xc2\x9f" "b", "a?2J??b"},

@@ -21,12 +21,13 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// In the child: stdin from /dev/null, the given fds as stdout and stderr.
+// In the child: the given fds as stdout and stderr, and as stdin (/dev/null
+// when in is -1).
 [[noreturn]] void exec_child(const std::vector<std::string>& args,
                              const std::filesystem::path& folder,
-                             const std::vector<std::string>& extra_env, int out, int err) {
-  int null_fd = ::open("/dev/null", O_RDONLY);
-  ::dup2(null_fd, STDIN_FILENO);
+                             const std::vector<std::string>& extra_env, int out, int err,
+                             int in = -1) {
+  ::dup2(in >= 0 ? in : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
   if (::chdir(folder.c_str()) != 0) ::_exit(127);
@@ -98,19 +99,37 @@ LiveRun::~LiveRun() {
     ::waitpid(pid, nullptr, 0);
   }
   if (out_fd >= 0) ::close(out_fd);
+  if (in_fd >= 0) ::close(in_fd);
 }
 
 bool start_live(LiveRun& run, const std::vector<std::string>& args,
-                const std::filesystem::path& folder) {
+                const std::filesystem::path& folder, bool with_input) {
   int out[2];
+  int in[2] = {-1, -1};
   if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  if (with_input && ::pipe2(in, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return false;
+  }
   pid_t child = ::fork();
-  if (child == 0) exec_child(args, folder, {}, out[1], STDERR_FILENO);
+  if (child == 0) exec_child(args, folder, {}, out[1], STDERR_FILENO, in[0]);
   ::close(out[1]);
+  if (with_input) {
+    ::close(in[0]);
+    run.in_fd = in[1];
+  }
   run.pid = child;
   run.out_fd = out[0];
   return child > 0;
 }
+
+bool send_input(LiveRun& run, const std::string& text) {
+  return run.in_fd >= 0 &&
+         ::write(run.in_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+int wait_for_end(LiveRun& run, int timeout_ms) { return stop_live(run, 0, timeout_ms); }
 
 namespace {
 
@@ -146,7 +165,7 @@ bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
 
 int stop_live(LiveRun& run, int signo, int timeout_ms) {
   if (run.pid <= 0) return -1;
-  ::kill(run.pid, signo);
+  if (signo != 0) ::kill(run.pid, signo);
   long long deadline = now_ms() + timeout_ms;
   int status = 0;
   for (;;) {

@@ -1,7 +1,8 @@
 // Running printdesk_screen (and other programs) for the display's tests: to
 // their end with stdout and stderr kept apart, or live, reading what they
 // write as it comes, with deadlines instead of sleeps. Standard input is
-// /dev/null, so the program never sees a terminal there. Also a stand-in
+// /dev/null, so the program never sees a terminal there, or a pipe the test
+// writes to. Also a stand-in
 // for a running printdesk, and status files written at a given time.
 #pragma once
 
@@ -27,6 +28,7 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
 struct LiveRun {
   pid_t pid = -1;
   int out_fd = -1;
+  int in_fd = -1;        // the program's standard input, when it was given one
   std::string out;       // everything read so far
   std::size_t seen = 0;  // how far wait_for_output has matched
   LiveRun() = default;
@@ -36,7 +38,10 @@ struct LiveRun {
 };
 
 bool start_live(LiveRun& run, const std::vector<std::string>& args,
-                const std::filesystem::path& folder);
+                const std::filesystem::path& folder, bool with_input = false);
+
+// Writes text to the program's standard input; false when it cannot.
+bool send_input(LiveRun& run, const std::string& text);
 
 // Reads until text shows up after what earlier waits matched; true when it
 // did before the deadline (or the program's end). The match is consumed.
@@ -45,6 +50,8 @@ bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms = 500
 // Sends signo and waits for the end: the exit status, -1 when the program
 // did not exit normally in time. Then reads the rest of its output.
 int stop_live(LiveRun& run, int signo, int timeout_ms = 5000);
+// The same without a signal, for a program that ends by itself.
+int wait_for_end(LiveRun& run, int timeout_ms = 5000);
 
 // A fresh empty folder under the system's temporary folder, by its real name.
 std::filesystem::path make_temp_folder(const std::string& prefix);
