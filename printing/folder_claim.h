@@ -9,6 +9,6 @@
 #include "state/printer_state.h"
 
 // Takes the claim, to be held until the process ends. False when it cannot be
-// had (another printdesk holds it, or the folder cannot be opened or locked);
-// printdesk goes on as it would with it.
+// had (another printdesk holds it, found after about 0.1 s of tries, or the
+// folder cannot be opened or locked); printdesk goes on as it would with it.
 bool claim_folder() EXCLUDES(printer_state_lock);

@@ -1,7 +1,11 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
 // snapshot for each kind of status file, with and without a printdesk
 // running there, and the command line's answers.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +314,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"KilledWithSigkill", PRINTDESK_BINARY, SIGKILL},
                       Ending{"BasicRunsUnclaimed", PRINTDESK_BASIC_BINARY, 0}),
     case_name<Ending>);
+
+// A panel asks with a shared lock, woken by printdesk's own opening of the
+// folder, so printdesk may find the lock taken for a moment as it starts; it
+// must still claim the folder.
+TEST_F(ScreenOnceTest, APanelAskingAsPrintdeskStartsDoesNotCostItsClaim) {
+  int asking = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(asking, 0);
+  ASSERT_EQ(::flock(asking, LOCK_SH), 0);
+  int opens = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(opens, folder_.c_str(), IN_OPEN | IN_ONLYDIR), 0);
+
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  // printdesk's open of its folder, just before it tries the lock.
+  pollfd opened{opens, POLLIN, 0};
+  ASSERT_EQ(::poll(&opened, 1, 5000), 1);
+  ::usleep(20000);
+  ::flock(asking, LOCK_UN);
+  ::close(asking);
+  ::close(opens);
+
+  ASSERT_TRUE(wait_for_output(desk, "4. Exit Programm")) << desk.out;
+  FinishedRun run = once();
+  const std::string running = header() + "printdesk is running; ";
+  EXPECT_EQ(run.out.substr(0, running.size()), running) << run.out;
+  ASSERT_TRUE(send_input(desk, "4\n"));
+  EXPECT_EQ(wait_for_end(desk), 0);
+}
 
 TEST_F(ScreenOnceTest, MissingFileIsWaitedForAndFails) {
   FinishedRun run = once();

@@ -249,8 +249,14 @@ bool start_stand_in(StandIn& stand_in, const std::filesystem::path& folder) {
     // the lock is taken.
     ::dup2(ready[1], 3);
     ::close_range(4, ~0U, 0);
+    // Tried as printdesk tries it, never waiting on the lock: a display holds
+    // its shared lock only for a moment.
     int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held < 0 || ::flock(held, LOCK_EX) != 0) ::_exit(1);
+    if (held < 0) ::_exit(1);
+    for (int tries = 1; ::flock(held, LOCK_EX | LOCK_NB) != 0; ++tries) {
+      if (tries == 20) ::_exit(1);
+      ::usleep(5000);
+    }
     if (::write(3, "x", 1) != 1) ::_exit(1);
     ::close(3);
     for (;;) ::pause();

@@ -1,8 +1,10 @@
 // printdesk and printdesk_screen side by side in a private tmux server, as a
 // user would run them: the panel shows printdesk's state from its start, a
 // job printed at printdesk's console while it prints, then idle with the
-// paper it took; q gives the terminal back as it was. Waits poll the panel
+// paper it took; printdesk killed shows as not running, its last state kept;
+// q gives the terminal back as it was. Waits poll the panel
 // against a deadline.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -129,8 +131,11 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
 
   // printdesk writes its state at start, before its menu.
   ASSERT_TRUE(server.wait_for(screen, "head   none\n", &seen)) << seen;
-  EXPECT_EQ(seen.substr(0, seen.find("head")),
-            "printdesk in " + desk.string() + "\n"
+  const std::string running = "printdesk in " + desk.string() + "\n"
+                              "printdesk is running; status as of ";
+  ASSERT_EQ(seen.substr(0, running.size()), running) << seen;
+  EXPECT_EQ(seen.substr(seen.find('\n', running.size()) + 1,
+                        seen.find("head") - seen.find('\n', running.size()) - 1),
             "paper  [####################]  100 / 100 sheets\n"
             "ink    [####################]  300000 / 300000  100%\n"
             "state  idle\n")
@@ -151,6 +156,20 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   EXPECT_NE(seen.find("paper  [###################.]   97 / 100 sheets\n"), std::string::npos)
       << seen;
   EXPECT_NE(seen.find("head   userA\nnext   none\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("printdesk is running; status as of "), std::string::npos) << seen;
+
+  // printdesk killed, with no chance to say anything: the panel says so
+  // within a second, and keeps the last state with its time.
+  std::string desk_pid = server.show(console, "#{pane_pid}");
+  ASSERT_EQ(::kill(std::stoi(desk_pid), SIGKILL), 0);
+  std::string status_time = clock_time(modified_at(desk / "Screen_Interface.txt"));
+  ASSERT_TRUE(server.wait_for(screen,
+                              "printdesk is not running in this folder; last state as of " +
+                                  status_time + "\n",
+                              &seen, 1500))
+      << seen;
+  EXPECT_NE(seen.find("state  idle\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("   97 / 100 sheets\n"), std::string::npos) << seen;
 
   server.run({"send-keys", "-t", screen, "q"});
   ASSERT_TRUE(wait_for_file(root / "screen-status"));
