@@ -121,7 +121,7 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
 
     bool look = ready == 0 && watch.watch < 0;  // a polling tick
     bool force = false;
-    bool ask = now_ms() >= check_due;  // whether printdesk runs may have changed
+    bool ask = now_ms() >= check_due;  // time for a look at the lock
     if (ready > 0 && (waits[0].revents & POLLIN)) {
       for (int signo; (signo = take_signal(signals.fd)) != 0;) {
         if (signo == SIGWINCH) {
@@ -136,12 +136,7 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
         }
       }
     }
-    bool use = false;  // the folder itself opened or closed
-    if (ready > 0 && notices >= 0 && waits[1].revents) {
-      Notices taken = take_notices(watch);
-      look = taken.file || look;
-      use = taken.folder;
-    }
+    if (ready > 0 && notices >= 0 && waits[1].revents) look = take_notices(watch) || look;
     if (ready > 0 && keys && waits[key_slot].revents) {
       KeyOutcome outcome = take_keys();
       if (outcome == KeyOutcome::leave) return 0;
@@ -149,15 +144,14 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
       // A terminal hung up leaves no one to press q; signals still end it.
       if (outcome == KeyOutcome::gone) keys = false;
     }
-    // The lock is looked at along with the file, on each open or close of the
-    // folder (the one notice that printdesk's end gives) and now and then
-    // when nothing is announced.
-    if (look || use || ask) {
+    // The lock is looked at along with the file, and every kCheckMs, as
+    // nothing announces printdesk's start or end.
+    if (look || ask) {
       bool watched = watch.watch >= 0;
       Presence now = check_presence(watch);
       if (now != display.printdesk || (watched && watch.watch < 0)) look = true;
       display.printdesk = now;
-      check_due = now_ms() + (use ? kSettleMs : kCheckMs);
+      check_due = now_ms() + kCheckMs;
     }
     // Watched again after a folder came back: it may hold a file already.
     if (watch.watch < 0 && rewatch(watch)) {

@@ -17,11 +17,6 @@ namespace {
 constexpr uint32_t kFileEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ATTRIB;
 constexpr uint32_t kFolderEvents = IN_DELETE_SELF | IN_MOVE_SELF;
-// Of the folder itself (an event without a name): printdesk opening it to
-// take the lock, or its descriptor closed, by its end too. The same events
-// come for every entry read, the panel's own reads included; those are
-// passed over.
-constexpr uint32_t kUseEvents = IN_OPEN | IN_CLOSE_NOWRITE;
 
 void drop_watch(FolderWatch& watch) {
   if (watch.watch >= 0) ::inotify_rm_watch(watch.notices.fd, watch.watch);
@@ -30,7 +25,7 @@ void drop_watch(FolderWatch& watch) {
 
 void add_watch(FolderWatch& watch) {
   watch.watch = ::inotify_add_watch(watch.notices.fd, watch.folder.c_str(),
-                                    kFileEvents | kFolderEvents | kUseEvents | IN_ONLYDIR);
+                                    kFileEvents | kFolderEvents | IN_ONLYDIR);
   if (watch.watch < 0) return;
   // Which folder is watched, so that a later look at the name can tell
   // whether it still means that one.
@@ -99,9 +94,9 @@ int notice_fd(const FolderWatch& watch) { return watch.notices.fd; }
 
 int wait_ms(const FolderWatch& watch) { return watch.watch >= 0 ? -1 : kPollMs; }
 
-Notices take_notices(FolderWatch& watch) {
+bool take_notices(FolderWatch& watch) {
   alignas(inotify_event) char buffer[8192];
-  Notices notices;
+  bool relevant = false;
   for (;;) {
     ssize_t got = ::read(watch.notices.fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -112,8 +107,7 @@ Notices take_notices(FolderWatch& watch) {
       const char* name = buffer + at + sizeof(inotify_event);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
       if (event.mask & IN_Q_OVERFLOW) {
-        notices.file = true;
-        notices.folder = true;
+        relevant = true;
         continue;
       }
       // Notices of a watch given up earlier still come in; they say nothing.
@@ -122,15 +116,13 @@ Notices take_notices(FolderWatch& watch) {
         // Moved away or removed: the path names another folder or none now.
         if (event.mask & IN_IGNORED) watch.watch = -1;
         drop_watch(watch);
-        notices.file = true;
-      } else if (event.len == 0) {
-        if (event.mask & kUseEvents) notices.folder = true;
-      } else if ((event.mask & kFileEvents) && std::strcmp(name, kStatusFileName) == 0) {
-        notices.file = true;
+        relevant = true;
+      } else if (event.len > 0 && std::strcmp(name, kStatusFileName) == 0) {
+        relevant = true;
       }
     }
   }
-  return notices;
+  return relevant;
 }
 
 bool rewatch(FolderWatch& watch) {

@@ -20,16 +20,12 @@
 
 inline constexpr int kPollMs = 100;
 
-// The lock is taken just after printdesk opens its folder and dropped just
-// after the kernel announces the folder's close, so a notice of either is
-// followed by a second look at the lock this much later.
-inline constexpr int kSettleMs = 100;
-
-// How often the lock and the folder's name are looked at when nothing is
-// announced: a printdesk whose end went unseen, or a watched folder removed
-// while something still holds it open, which is announced only once the
-// last holder lets it go.
-inline constexpr int kCheckMs = 1000;
+// How often the lock and the folder's name are looked at besides each look
+// at the file: printdesk's start and end are announced by nothing, and a
+// watched folder removed while something still holds it open (the panel's
+// working folder) only once the last holder lets it go. Well under a
+// second, so either shows within one.
+inline constexpr int kCheckMs = 500;
 
 struct FolderWatch {
   std::string folder;
@@ -37,8 +33,7 @@ struct FolderWatch {
   int watch = -1;    // the folder's watch; -1 while it is not watched
   dev_t watched_device = 0;  // the folder watched, while watch is set
   ino_t watched_inode = 0;
-  // The folder itself, for asking about the lock; it stays open, as each
-  // open and close of it is announced to every watch on the folder.
+  // The folder itself, for asking about the lock, kept open between looks.
   UniqueFd handle;
   dev_t device = 0;
   ino_t inode = 0;
@@ -55,14 +50,9 @@ int notice_fd(const FolderWatch& watch);
 // folder is watched, kPollMs otherwise.
 int wait_ms(const FolderWatch& watch);
 
-struct Notices {
-  bool file = false;    // the status file may have changed, or the folder went
-  bool folder = false;  // a descriptor of the folder itself was opened or closed
-};
-
-// Reads the waiting notices. A folder moved away or removed stops being
-// watched.
-Notices take_notices(FolderWatch& watch);
+// Reads the waiting notices; true when one is about the status file or the
+// folder itself (which then stops being watched).
+bool take_notices(FolderWatch& watch);
 
 // While the folder is not watched, tries again (a folder removed and made
 // anew); true when it is watched now.

@@ -237,8 +237,11 @@ TEST_P(ScreenLiveTest, ItsWorkingFolderRemovedAndMadeAnewIsFollowed) {
     ASSERT_TRUE(start(run, given, folder_));
     ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + kBusyPanel)) << run.out;
 
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove(folder_ / kStatus);
     ASSERT_TRUE(wait_for_output(run, "waiting for printdesk in " + shown + "\n")) << run.out;
+    // Removed empty, which opens nothing; while the panel works in it
+    // nothing announces the removal.
+    std::filesystem::remove(folder_);
     std::filesystem::create_directory(folder_);
     replace_file(folder_, kStatus, kIdle, kWritten);
     ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + kIdlePanel)) << run.out;
