@@ -173,8 +173,9 @@ TEST_P(ScreenLiveTest, TellsWhetherPrintdeskRuns) {
                          not_yet() + live(kIdlePanel) + left(kIdlePanel));
 }
 
-// The panel's own reads of the file, and its looks at the lock, are
-// announced to its own watch; none may set off another read.
+// The panel's own reads of the file are announced to its own watch, and it
+// looks at the lock every half second; none of it may set off another read
+// or reopen the folder.
 TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
   constexpr int kIdleMs = 300;
   replace_file(folder_, kStatus, kIdle, kWritten);
