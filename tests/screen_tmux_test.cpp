@@ -2,8 +2,8 @@
 // user would run them: the panel shows printdesk's state from its start, a
 // job printed at printdesk's console while it prints, then idle with the
 // paper it took; printdesk killed shows as not running, its last state kept;
-// q gives the terminal back as it was. Waits poll the panel
-// against a deadline.
+// q gives the terminal back as it was. Waits poll the panel against a
+// deadline.
 #include <signal.h>
 #include <unistd.h>
 
