@@ -3,14 +3,18 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
+# Extra options for every configure, e.g. CMAKE_FLAGS=-DPRINTDESK_WERROR=ON.
+CMAKE_FLAGS ?=
+PROGRAMS = printdesk printdesk_basic printdesk_screen
 
 .PHONY: all build run test test-asan test-tsan fuzz fuzz-ci reliability bench install clean
 
 all: build
 
+# The three programs only: no test is built, and GoogleTest is not needed.
 build:
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
-	$(CMAKE) --build build -j $(JOBS)
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CMAKE) --build build -j $(JOBS) --target $(PROGRAMS)
 
 # Starts printdesk in build/desk/, seeded with the sample texts.
 run: build
@@ -18,17 +22,21 @@ run: build
 	cp -n samples/*.txt build/desk/ 2>/dev/null || true
 	cd build/desk && ../printdesk
 
-test: build
+test:
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	$(CMAKE) --build build -j $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure -j $(JOBS)
 
 test-asan:
-	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPRINTDESK_SANITIZE=address,undefined
+	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+	  -DPRINTDESK_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	$(CMAKE) --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test-tsan:
-	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPRINTDESK_SANITIZE=thread
+	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+	  -DPRINTDESK_SANITIZE=thread $(CMAKE_FLAGS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
@@ -41,7 +49,7 @@ fuzz: FUZZ_SECONDS ?= 600
 
 fuzz-ci fuzz:
 	$(CMAKE) -S . -B build-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPRINTDESK_SANITIZE=address,undefined -DPRINTDESK_FUZZ=ON -DPRINTDESK_TESTS=OFF
+	  -DPRINTDESK_SANITIZE=address,undefined -DPRINTDESK_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 	bash tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
@@ -53,9 +61,11 @@ reliability:
 # One table of figures against their targets (about two minutes; it writes
 # files of up to 1 GiB in the temporary folder). BENCH_ARGS=--quick checks in
 # seconds that every benchmark still runs; Google Benchmark's own flags, such
-# as --benchmark_filter, pass through BENCH_ARGS too.
+# as --benchmark_filter, pass through BENCH_ARGS too. Always an optimised
+# build: figures of a debug build would mean nothing.
 bench:
-	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPRINTDESK_BENCH=ON
+	$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DPRINTDESK_BENCH=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
 	build-bench/bench/printdesk_bench $(BENCH_ARGS)
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "admin/message_charset.h"
+#include "console/command_line.h"
 #include "console/main_menu.h"
 #include "console/print_control.h"
 #include "platform/broken_pipe.h"
@@ -10,8 +12,11 @@
 #include "printing/status_file.h"
 #include "state/state_change.h"
 
-int main() {
+int main(int argc, char** argv) {
   platform::ignore_broken_pipe();
+  int answered = answer_command_line(argc, argv, {"printdesk", true});
+  if (answered >= 0) return answered;
+  choose_message_charset();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   claim_folder();
   report_state_change = Screen_Interface;

@@ -25,7 +25,7 @@ if ! RELIABILITY_OUT="$figures" make fuzz-ci FUZZ_SECONDS="$FUZZ_SECONDS" \
 fi
 
 # Storms under ThreadSanitizer: one line "stress NAME ..." each.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPRINTDESK_SANITIZE=thread > "$work/tsan-build.log" 2>&1 &&
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPRINTDESK_SANITIZE=thread > "$work/tsan-build.log" 2>&1 &&
   cmake --build build-tsan -j "$JOBS" >> "$work/tsan-build.log" 2>&1 || {
     cat "$work/tsan-build.log" >&2
     exit 1

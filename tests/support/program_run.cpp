@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+extern char** environ;
+
 namespace {
 
 long long now_ms() {
@@ -16,14 +18,45 @@ long long now_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The tests' environment with the start's entries put over it.
+std::vector<std::string> environment_for(const ProgramStart& start) {
+  std::vector<std::string> entries;
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string own = *entry;
+    bool replaced = false;
+    for (const std::string& given : start.env) replaced |= name_of(given) == name_of(own);
+    if (!replaced) entries.push_back(own);
+  }
+  entries.insert(entries.end(), start.env.begin(), start.env.end());
+  return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 ProgramRun run_program(const std::string& binary, const std::filesystem::path& folder,
-                       const std::vector<InputChunk>& input, int timeout_ms) {
+                       const std::vector<InputChunk>& input, int timeout_ms,
+                       const ProgramStart& start) {
   ProgramRun run;
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> args{binary};
+  args.insert(args.end(), start.args.begin(), start.args.end());
+  std::vector<std::string> env = environment_for(start);
+  std::vector<char*> argv = pointers_to(args);
+  std::vector<char*> envp = pointers_to(env);
+
   int to_child[2];
   int from_child[2];
+  int err_from_child[2] = {-1, -1};
   if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return run;
+  if (start.capture_err && pipe2(err_from_child, O_CLOEXEC) != 0) return run;
   long long started = now_ms();
   pid_t child = fork();
   if (child == 0) {
@@ -31,12 +64,14 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
     signal(SIGPIPE, SIG_DFL);
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
+    if (start.capture_err) dup2(err_from_child[1], STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(to_child[0]);
   close(from_child[1]);
+  if (start.capture_err) close(err_from_child[1]);
 
   std::thread writer([fd = to_child[1], &input] {
     signal(SIGPIPE, SIG_IGN);
@@ -49,21 +84,34 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
     close(fd);
   });
 
+  // Standard output, and standard error when it is captured, until both end.
+  pollfd streams[2] = {{from_child[0], POLLIN, 0}, {err_from_child[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  int open_streams = start.capture_err ? 2 : 1;
   char buffer[4096];
-  for (;;) {
+  while (open_streams > 0) {
     long long left = timeout_ms - (now_ms() - started);
     if (left <= 0) {
       run.timed_out = true;
       kill(child, SIGKILL);
       break;
     }
-    pollfd wanted{from_child[0], POLLIN, 0};
-    if (poll(&wanted, 1, static_cast<int>(left)) <= 0) continue;
-    ssize_t got = read(from_child[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    run.out.append(buffer, static_cast<std::size_t>(got));
+    if (poll(streams, 2, static_cast<int>(left)) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(streams[i].fd);
+        streams[i].fd = -1;  // poll skips it from now on
+        --open_streams;
+      }
+    }
   }
-  close(from_child[0]);
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   writer.join();

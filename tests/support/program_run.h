@@ -1,6 +1,7 @@
 // Runs a real program in a folder with scripted standard input: each chunk
 // is written after its delay, then input is closed. Collects standard output
-// until the program ends (or kills it after a timeout).
+// (and standard error, if asked) until the program ends, or kills it after a
+// timeout.
 #pragma once
 
 #include <filesystem>
@@ -12,12 +13,21 @@ struct InputChunk {
   std::string bytes;
 };
 
+// How the program is started, beyond its folder and input.
+struct ProgramStart {
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // "NAME=value", over the tests' own environment
+  bool capture_err = false;      // else standard error stays the tests' own
+};
+
 struct ProgramRun {
   std::string out;
+  std::string err;
   int exit_status = -1;  // -1 when it did not exit normally
   bool timed_out = false;
   long long elapsed_ms = 0;
 };
 
 ProgramRun run_program(const std::string& binary, const std::filesystem::path& folder,
-                       const std::vector<InputChunk>& input, int timeout_ms = 30000);
+                       const std::vector<InputChunk>& input, int timeout_ms = 30000,
+                       const ProgramStart& start = {});

@@ -1,0 +1,14 @@
+// Which bytes the admin mode's two Korean messages are written in: UTF-8
+// where the user's locale says the terminal shows UTF-8, the CP949 bytes
+// they were first written in everywhere else. Everything else the programs
+// write is ASCII and the same in every locale.
+#pragma once
+
+enum class MessageCharset { kCp949, kUtf8 };
+
+// Asks the locale the environment names (LC_ALL, LC_CTYPE, LANG) for its
+// character set, then puts the C locale back. Call once at start, before any
+// thread; until then, and without the call, the messages are CP949.
+void choose_message_charset();
+
+MessageCharset message_charset();

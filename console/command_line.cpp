@@ -1,0 +1,113 @@
+#include "console/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#ifndef PRINTDESK_VERSION
+#define PRINTDESK_VERSION "unknown"
+#endif
+// Where make install puts the samples, seen from the programs' own folder.
+#ifndef PRINTDESK_SAMPLES_FROM_BIN
+#define PRINTDESK_SAMPLES_FROM_BIN "../share/printdesk/samples"
+#endif
+
+namespace {
+
+// The samples beside the running program. The prefix is chosen at install
+// time (cmake --install --prefix), after the program was compiled, so it is
+// found from the program's own place rather than compiled in. Empty when
+// there is no such folder, as for a program run from its build folder.
+std::string installed_samples_folder() {
+  char self[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
+  std::filesystem::path samples =
+      (program.parent_path() / PRINTDESK_SAMPLES_FROM_BIN).lexically_normal();
+  struct stat info {};
+  if (::stat(samples.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  return samples.string();
+}
+
+std::string help_text(const ProgramInfo& program) {
+  std::string name = program.name;
+  std::string text = "Usage: " + name + " [--help | --version]\n\n";
+  if (program.writes_status_file) {
+    text += name + " simulates one shared office printer run from a text console: an\n";
+  } else {
+    text += name + " is printdesk without the status file for printdesk_screen.\n"
+            "It simulates one shared office printer run from a text console: an\n";
+  }
+  text +=
+      "administrator keeps the list of users who may print and refills paper and\n"
+      "ink, and users ask for text files to be printed under their name.\n"
+      "\n"
+      "It reads the menu choices and requests from standard input (typed or piped\n"
+      "in) and answers on standard output. It works in the folder it is started in:\n"
+      "  it reads   the text files named at the print prompt, from that folder only\n"
+      "  it writes  a new output file for each printed job, named after the local\n"
+      "             time: YYYYMMDDhhmmss.txt (an existing file is never replaced)\n";
+  if (program.writes_status_file) {
+    text +=
+        "  it writes  Screen_Interface.txt, the status that printdesk_screen shows,\n"
+        "             by way of .Screen_Interface.txt.tmp\n";
+  }
+  text += "Users, stock and queue start afresh on every run; nothing else is kept.\n\n";
+  std::string samples = installed_samples_folder();
+  if (samples.empty()) {
+    text +=
+        "No sample texts are installed beside this program: make install puts them\n"
+        "in PREFIX/share/printdesk/samples, and the source tree has them in samples/.\n";
+  } else {
+    text += "Sample texts to print (copy them into the folder you start " + name + " in,\n"
+            "choose 2 at the menu and type: userA letter.txt):\n"
+            "  " + samples + "\n";
+  }
+  text +=
+      "\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n";
+  return text;
+}
+
+bool put_out(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+// The argument as one line of text: control bytes shown as '?'.
+std::string shown(const char* argument) {
+  std::string text(argument);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
+  if (argc <= 1) return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    return put_out(help_text(program)) ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    return put_out(std::string(program.name) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
+  }
+  // The first argument that is neither, or the second of two known ones.
+  auto known = [](const char* argument) {
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+  };
+  int odd = 1;
+  while (odd < argc && known(argv[odd])) ++odd;
+  if (odd == argc) odd = 2;
+  std::fprintf(stderr, "%s: unexpected argument '%s'; it takes none, or --help or --version alone\n",
+               program.name, shown(argv[odd]).c_str());
+  return 2;
+}
