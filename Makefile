@@ -7,7 +7,7 @@ CTEST ?= ctest
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-asan test-tsan fuzz fuzz-ci reliability bench install clean
+.PHONY: all build run test test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
 
 all: build
 
@@ -41,6 +41,15 @@ test-tsan:
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
 
+# clang++ with warnings as errors, its lock checks (-Wthread-safety) on the
+# libraries and programs, then the tests, in build-tsa/.
+TSA_CXX ?= clang++
+test-tsa:
+	$(CMAKE) -S . -B build-tsa -DCMAKE_CXX_COMPILER=$(TSA_CXX) -DCMAKE_BUILD_TYPE=Debug \
+	  -DBUILD_TESTING=ON -DPRINTDESK_WERROR=ON $(CMAKE_FLAGS)
+	$(CMAKE) --build build-tsa -j $(JOBS)
+	$(CTEST) --test-dir build-tsa --output-on-failure -j $(JOBS)
+
 # libFuzzer targets under AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-fuzz/; each runs FUZZ_SECONDS from a scratch copy of its seed corpus.
 FUZZ_CXX ?= clang++
@@ -69,8 +78,12 @@ bench:
 	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
 	build-bench/bench/printdesk_bench $(BENCH_ARGS)
 
-install: build
-	$(CMAKE) --install build --prefix $(PREFIX)
+# The programs in PREFIX/bin and the sample texts in
+# PREFIX/share/printdesk/samples, the folder their --help names.
+install:
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_FLAGS)
+	$(CMAKE) --build build -j $(JOBS) --target $(PROGRAMS)
+	$(CMAKE) --install build
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-tsa build-fuzz build-bench

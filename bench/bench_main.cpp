@@ -146,7 +146,9 @@ void report_session(const std::string& binary, bool quick) {
 
   int idle_seconds = quick ? 1 : 10;
   IdleRun idle = run_idle_console(binary, idle_seconds);
-  add_section("Idle console, " + std::to_string(idle_seconds) + " s at the main menu");
+  add_section("Idle console, " + std::to_string(idle_seconds) + " s at the main menu" +
+              (idle.problem.empty() ? "" : " (FAILED: " + idle.problem + ")"));
+  if (!idle.problem.empty()) bench_broken = true;
   add_figure("CPU time", idle.cpu_ms, "ms", Bound::kAtMost, 0, "a clock tick is 10 ms");
   add_figure("wakeups of its threads", static_cast<double>(idle.wakeups), "", Bound::kAtMost, 0);
 

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +62,44 @@ void close_input(Child& child) {
   child.input = -1;
 }
 
-ChildCost wait_child(Child& child) {
+namespace {
+
+// Whether the child has ended within timeout_ms, without reaping it: a
+// pidfd turns readable when its process ends.
+bool ended_within(pid_t pid, int timeout_ms) {
+  int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return true;  // no pidfd here: wait without a limit
+  double deadline = now_ms() + timeout_ms;
+  bool ended = false;
+  for (;;) {
+    int left = static_cast<int>(deadline - now_ms());
+    if (left <= 0) break;
+    pollfd done{pidfd, POLLIN, 0};
+    int ready = ::poll(&done, 1, left);
+    if (ready > 0) {
+      ended = true;
+      break;
+    }
+    if (ready < 0 && errno != EINTR) {
+      ended = true;  // cannot watch it: fall back to waiting
+      break;
+    }
+  }
+  ::close(pidfd);
+  return ended;
+}
+
+}  // namespace
+
+ChildCost wait_child(Child& child, int timeout_ms) {
   close_input(child);
   ChildCost cost;
+  if (!ended_within(child.pid, timeout_ms)) {
+    // A hung program would hold the whole bench: it is killed, and its run
+    // reported as not finished.
+    ::kill(child.pid, SIGKILL);
+    cost.killed = true;
+  }
   int status = 0;
   struct rusage usage {};
   if (::wait4(child.pid, &status, 0, &usage) == child.pid) {

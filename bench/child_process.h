@@ -18,14 +18,16 @@ struct ChildCost {
   double ended_ms = 0;
   double cpu_ms = 0;
   long peak_rss_kib = 0;
-  int exit_status = -1;
+  int exit_status = -1;  // -1 when it did not exit by itself
+  bool killed = false;   // it had not ended in time
 };
 
 double now_ms();  // steady clock
 Child start_child(const std::string& binary, const std::string& folder);
 void send_input(Child& child, const std::string& text);
 void close_input(Child& child);
-ChildCost wait_child(Child& child);
+// Closes its input and waits for it to end; after timeout_ms it is killed.
+ChildCost wait_child(Child& child, int timeout_ms);
 
 // CPU time so far of all its threads, in ms (the kernel counts in ticks), and
 // how often its threads have been woken.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,9 +66,38 @@ void register_file_benchmark(const std::string& name, const std::string& file, B
   })->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 }
 
+#ifdef NDEBUG
+constexpr const char kBuildNote[] =
+    "(the Google Benchmark library is a debug build; the code measured is optimised)";
+#else
+constexpr const char kBuildNote[] =
+    "***WARNING*** this bench is a debug build: its figures mean little (make bench builds Release)";
+#endif
+
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
+
+  // Colour codes only for a terminal: in a CI log they are noise.
+  CollectingReporter() : ConsoleReporter(isatty(STDERR_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  // The library as Debian and Ubuntu package it is compiled without NDEBUG
+  // and warns that it "was built as DEBUG", which reads as if the code
+  // measured were. That line becomes a plain note; the rest stays.
+  bool ReportContext(const Context& context) override {
+    std::ostringstream context_text;
+    SetErrorStream(&context_text);
+    bool fine = ConsoleReporter::ReportContext(context);
+    SetErrorStream(&std::cerr);
+    std::istringstream lines(context_text.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("Library was built as DEBUG") != std::string::npos) {
+        line = kBuildNote;
+      }
+      std::cerr << line << '\n';
+    }
+    return fine;
+  }
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);

@@ -86,7 +86,8 @@ PacingRun run_pacing_session(const std::string& binary, const std::vector<int>& 
   }
   double printed = now_ms();
   send_input(child, "1\nAdmin A4 " + std::to_string(refill_sheets) + "\n5\n");
-  ChildCost cost = wait_child(child);
+  // The refill's own pauses, and a minute for the rest.
+  ChildCost cost = wait_child(child, static_cast<int>(run.refill_pauses_ms) + 60000);
   ::close(watch);
 
   run.print_ms = printed - child.started_ms;
@@ -97,7 +98,9 @@ PacingRun run_pacing_session(const std::string& binary, const std::vector<int>& 
   char paper[64];
   std::snprintf(paper, sizeof paper, "Now Amount of Paper : %d.000000\n",
                 100 - pages + refill_sheets);
-  if (cost.exit_status != 0) {
+  if (cost.killed) {
+    run.problem = "the program did not end after the refill; killed";
+  } else if (cost.exit_status != 0) {
     run.problem = "exit status " + std::to_string(cost.exit_status);
   } else if (read_file(folder + "/console.txt").find(paper) == std::string::npos) {
     run.problem = "the refill did not end at the expected paper stock";
@@ -117,7 +120,7 @@ IdleRun run_idle_console(const std::string& binary, int seconds) {
   run.cpu_ms = running_cpu_ms(child) - cpu_before;
   run.wakeups = running_wakeups(child) - wakeups_before;
   send_input(child, "4\n");
-  wait_child(child);
+  if (wait_child(child, 30000).killed) run.problem = "it did not end at the exit choice; killed";
   return run;
 }
 
@@ -127,13 +130,15 @@ MemoryRun run_job_of_size(const std::string& binary, long long job_bytes) {
   make_text_file(folder + "/job.txt", job_bytes, TextShape::kTypicalLines);
   Child child = start_child(binary, folder);
   send_input(child, "2\nuserA job.txt\nreturn main\n");
-  ChildCost cost = wait_child(child);
+  ChildCost cost = wait_child(child, 120000);
   run.peak_rss_kib = cost.peak_rss_kib;
   run.wall_ms = cost.ended_ms - child.started_ms;
   std::string console = read_file(folder + "/console.txt");
   bool refused = console.find("not enough...Request Admin") != std::string::npos;
   bool large = job_bytes >= (1 << 20);  // far more than 100 sheets hold
-  if (cost.exit_status != 0) {
+  if (cost.killed) {
+    run.problem = "the program did not end; killed";
+  } else if (cost.exit_status != 0) {
     run.problem = "exit status " + std::to_string(cost.exit_status);
   } else if (refused != large) {
     run.problem = large ? "the large job was not refused" : "the small job was refused";

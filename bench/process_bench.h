@@ -28,6 +28,7 @@ PacingRun run_pacing_session(const std::string& binary, const std::vector<int>& 
 struct IdleRun {
   double cpu_ms = 0;
   long wakeups = 0;
+  std::string problem;
 };
 // Leaves the console at the main menu for seconds.
 IdleRun run_idle_console(const std::string& binary, int seconds);

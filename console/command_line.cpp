@@ -1,39 +1,19 @@
 #include "console/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
 #endif
-// Where make install puts the samples, seen from the programs' own folder.
-#ifndef PRINTDESK_SAMPLES_FROM_BIN
-#define PRINTDESK_SAMPLES_FROM_BIN "../share/printdesk/samples"
+// Where make install puts the sample texts: the install prefix the build was
+// configured with, followed by share/printdesk/samples.
+#ifndef PRINTDESK_SAMPLES_DIR
+#define PRINTDESK_SAMPLES_DIR "/usr/local/share/printdesk/samples"
 #endif
 
 namespace {
-
-// The samples beside the running program. The prefix is chosen at install
-// time (cmake --install --prefix), after the program was compiled, so it is
-// found from the program's own place rather than compiled in. Empty when
-// there is no such folder, as for a program run from its build folder.
-std::string installed_samples_folder() {
-  char self[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "";
-  std::filesystem::path program(std::string(self, static_cast<std::size_t>(length)));
-  std::filesystem::path samples =
-      (program.parent_path() / PRINTDESK_SAMPLES_FROM_BIN).lexically_normal();
-  struct stat info {};
-  if (::stat(samples.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
-  return samples.string();
-}
 
 std::string help_text(const ProgramInfo& program) {
   std::string name = program.name;
@@ -59,16 +39,11 @@ std::string help_text(const ProgramInfo& program) {
         "             by way of .Screen_Interface.txt.tmp\n";
   }
   text += "Users, stock and queue start afresh on every run; nothing else is kept.\n\n";
-  std::string samples = installed_samples_folder();
-  if (samples.empty()) {
-    text +=
-        "No sample texts are installed beside this program: make install puts them\n"
-        "in PREFIX/share/printdesk/samples, and the source tree has them in samples/.\n";
-  } else {
-    text += "Sample texts to print (copy them into the folder you start " + name + " in,\n"
-            "choose 2 at the menu and type: userA letter.txt):\n"
-            "  " + samples + "\n";
-  }
+  text +=
+      "Sample texts to print are installed (by make install) in\n"
+      "  " PRINTDESK_SAMPLES_DIR "\n"
+      "Copy one into the folder you start " + name + " in, choose 2 at the menu\n"
+      "and type, for example: userA letter.txt\n";
   text +=
       "\n"
       "  --help     show this help and exit\n"

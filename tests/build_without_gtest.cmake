@@ -22,6 +22,9 @@ if(MODE STREQUAL "programs")
     message(FATAL_ERROR "the default configure took in the tests")
   endif()
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  if(cores GREATER 8)
+    set(cores 8)  # a shared machine
+  endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TREE}" -j ${cores}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

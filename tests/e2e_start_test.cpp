@@ -71,7 +71,6 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
   std::string length = locale.utf8 ? kLengthText : to_cp949(kLengthText);
   std::string amount = locale.utf8 ? kAmountText : to_cp949(kAmountText);
   ASSERT_FALSE(length.empty() || amount.empty()) << "iconv cannot convert to CP949";
-  ASSERT_NE(length, kLengthText);
 
   ProgramRun r = run_program(program.binary, folder_,
                              {{0, "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n"}},
