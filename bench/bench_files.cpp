@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "printing/output_file.h"
+#include "platform/write_all.h"
 
 namespace {
 
