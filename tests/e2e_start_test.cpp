@@ -133,7 +133,7 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
   } else {
     EXPECT_TRUE(r.out.starts_with("Usage: " + name + " [--help | --version]\n")) << r.out;
     for (const char* fact : {"standard input", "the folder it is started in",
-                             "YYYYMMDDhhmmss.txt", "share/printdesk/samples"}) {
+                             "YYYYMMDDhhmmss.txt", "\n  " PRINTDESK_SAMPLES_DIR "\n"}) {
       EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
     }
     EXPECT_EQ(r.out.find("Screen_Interface.txt") != std::string::npos, program.writes_status);
