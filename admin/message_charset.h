@@ -8,7 +8,8 @@ enum class MessageCharset { kCp949, kUtf8 };
 
 // Asks the locale the environment names (LC_ALL, LC_CTYPE, LANG) for its
 // character set, then puts the C locale back. Call once at start, before any
-// thread; until then, and without the call, the messages are CP949.
+// thread; until then, and without the call, the messages are CP949. No lock:
+// the choice is made before any job thread starts and only read after.
 void choose_message_charset();
 
 MessageCharset message_charset();

@@ -2,6 +2,8 @@
 // console; --help or --version alone answers and ends, creating no file.
 #pragma once
 
+#include "state/printer_state.h"
+
 struct ProgramInfo {
   const char* name;         // as installed: "printdesk" or "printdesk_basic"
   bool writes_status_file;  // printdesk's Screen_Interface.txt
@@ -10,5 +12,7 @@ struct ProgramInfo {
 // -1 when the console is to start; otherwise the exit status once the help,
 // the version or, on standard error, a one-line complaint about the
 // arguments has been written: 0 when written, 1 when writing failed, 2 for
-// arguments the programs do not take.
-int answer_command_line(int argc, char** argv, const ProgramInfo& program);
+// arguments the programs do not take. It writes, so never under the
+// printer-state lock.
+int answer_command_line(int argc, char** argv, const ProgramInfo& program)
+    EXCLUDES(printer_state_lock);
