@@ -7,11 +7,13 @@
 #include "console/command_line.h"
 #include "console/main_menu.h"
 #include "platform/broken_pipe.h"
+#include "printing/shutdown.h"
 
 int main(int argc, char** argv) {
   platform::ignore_broken_pipe();
   int answered = answer_command_line(argc, argv, {"printdesk_basic", false});
   if (answered >= 0) return answered;
+  start_signal_thread();
   choose_message_charset();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int status = run_console(basic_print_mode);

@@ -9,6 +9,7 @@
 #include "console/print_control.h"
 #include "platform/broken_pipe.h"
 #include "printing/folder_claim.h"
+#include "printing/shutdown.h"
 #include "printing/status_file.h"
 #include "state/state_change.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipe();
   int answered = answer_command_line(argc, argv, {"printdesk", true});
   if (answered >= 0) return answered;
+  start_signal_thread();
   choose_message_charset();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   claim_folder();

@@ -26,6 +26,7 @@ namespace platform {
 enum class PausePoint {
   kStatusBeforeRename,     // a status rewrite is written, not yet in place
   kWorkerBeforeEmptyTest,  // the worker removed a job, has not looked again
+  kWorkerWritingOutput,    // the worker is about to write to a job's output
 };
 
 struct Hooks {

@@ -41,7 +41,9 @@ bool start_job_thread(const std::string& user, const std::string& file,
 
 void wait_for_job_threads() {
   MutexLock hold(printer_state_lock);
-  while (job_threads_alive != 0) printer_idle.Wait(printer_state_lock);
+  // A worker stopped by a signal ends its thread too; the signal thread then
+  // ends the process with its own status, so the console never ends it first.
+  while (job_threads_alive != 0 || shutting_down) printer_idle.Wait(printer_state_lock);
 }
 
 QueueAttempt queue_job(const std::string& user, const std::string& file) {

@@ -1,6 +1,10 @@
 #include "printing/print_engine.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "platform/pacing.h"
@@ -35,9 +39,12 @@ void read_naming_time(std::tm* time) {
 }
 
 // Takes the job in row 0 as the current job; false when the queue is empty,
-// in which case the run is over and its marks are cleared in the same step.
+// in which case the run is over and its marks are cleared in the same step,
+// or when a signal is ending the process, which leaves the queue as the
+// signal thread reported it.
 bool take_next_job() EXCLUDES(printer_state_lock) {
   MutexLock hold(printer_state_lock);
+  if (shutting_down) return false;
   if (arraysize == 0) {
     printing = 0;
     Stop_Signal = 0;
@@ -49,14 +56,18 @@ bool take_next_job() EXCLUDES(printer_state_lock) {
   return true;
 }
 
+// A stop request, or a signal ending the process: either ends the job before
+// its next line.
 bool stop_requested() EXCLUDES(printer_state_lock) {
   MutexLock hold(printer_state_lock);
-  return Stop_Signal != 0;
+  return Stop_Signal != 0 || shutting_down;
 }
 
-void use_stock(int index, long long amount) EXCLUDES(printer_state_lock) {
+// The worker is done with the job in row 0. Not while a signal is ending the
+// process: its report still counts the job as unprinted or incomplete.
+void finish_head_job() EXCLUDES(printer_state_lock) {
   MutexLock hold(printer_state_lock);
-  ink_paper_data[index] -= static_cast<double>(amount);
+  if (!shutting_down) head_job = HeadJob::kFinished;
 }
 
 // Tells why a job is refused; true when it may print.
@@ -74,6 +85,91 @@ bool admit(const JobMeasure& need) {
   return false;
 }
 
+// A job's output file and how much of it holds whole writes.
+struct Output {
+  UniqueFd file;
+  std::string name;
+  off_t kept = 0;        // bytes that reached the file in whole writes
+  bool removed = false;  // a failed first write left it empty, and it went
+};
+
+// Every creation of, write to and cut of an output is bracketed so: a signal
+// thread waits for the work in progress before it reports, and once it has
+// marked the shutdown no new work begins, so the report it gives holds.
+bool begin_output_work() EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
+  if (shutting_down) return false;
+  output_write_in_progress = true;
+  return true;
+}
+
+void end_output_work_locked() REQUIRES(printer_state_lock) {
+  output_write_in_progress = false;
+  output_write_done.SignalAll();
+}
+
+// Creates the job's output and marks the job printing; false, having said why
+// unless a signal is ending the process, when there is none.
+bool create_output(const std::tm& naming, Output* out) EXCLUDES(printer_state_lock) {
+  if (!begin_output_work()) return false;
+  out->file = create_output_file(makeToString(naming), &out->name);
+  {
+    MutexLock hold(printer_state_lock);
+    if (out->file.valid()) {
+      printing = 1;
+      head_job = HeadJob::kPrinting;
+      head_job_output = out->name;
+    }
+    end_output_work_locked();
+  }
+  if (!out->file.valid()) {
+    std::printf("Cannot create an output file for %s of %s; it is not printed\n",
+                current_contentname.c_str(), current_username.c_str());
+  }
+  return out->file.valid();
+}
+
+// After a failed write the output keeps only what reached it whole, so it
+// never ends in part of a page; an output left with nothing goes.
+void cut_back(Output& out) EXCLUDES(printer_state_lock) {
+  if (platform::truncate_file(out.file.fd, out.kept) != 0) return;
+  if (out.kept == 0 && platform::remove_file(out.name.c_str()) == 0) out.removed = true;
+}
+
+enum class Written { kYes, kFailed, kShuttingDown };
+
+// Appends bytes to the output; only once they are there are the ink of their
+// characters and their sheets charged, in the step that ends the write. The
+// job's last page finishes the job in that same step.
+Written write_to_output(Output& out, const std::string& bytes, long long ink, int sheets,
+                        bool completes_job) EXCLUDES(printer_state_lock) {
+  if (!begin_output_work()) return Written::kShuttingDown;
+  platform::pause_point(platform::PausePoint::kWorkerWritingOutput);
+  bool written = platform::write_all(out.file.fd, bytes);
+  if (written) {
+    out.kept += static_cast<off_t>(bytes.size());
+  } else {
+    cut_back(out);
+  }
+  MutexLock hold(printer_state_lock);
+  if (written) {
+    ink_paper_data[1] -= static_cast<double>(ink);
+    ink_paper_data[0] -= static_cast<double>(sheets);
+    if (completes_job) head_job = HeadJob::kFinished;
+  }
+  end_output_work_locked();
+  return written ? Written::kYes : Written::kFailed;
+}
+
+// Stamps the page in progress with the time and writes it with its sheet.
+Written end_page(Output& out, std::string* page, long long ink, bool completes_job,
+                 std::tm* naming) EXCLUDES(printer_state_lock) {
+  read_naming_time(naming);
+  *page += timeToString(*naming);
+  *page += '\n';
+  return write_to_output(out, *page, ink, 1, completes_job);
+}
+
 // Appends one line as printed: at most 30 characters, ended by a newline
 // that takes no ink when the line was cut at the width or by a NUL byte (so
 // a cut line never runs on into the next). Returns the ink it takes.
@@ -85,32 +181,67 @@ long long print_line(std::string_view text, bool cut_by_nul, std::string* page) 
   return width;
 }
 
-// Copies the source into the output page by page. Returns false when the
-// output could not be written.
-bool print_pages(int source, long long lines, int output, std::tm* naming)
+enum class JobEnd {
+  kComplete,       // every measured line printed, the last page stamped
+  kStopped,        // a stop request or a signal ended it
+  kSourceChanged,  // the source ended early or wanted more ink than admitted
+  kWriteFailed,
+};
+
+JobEnd after_write(Written written) {
+  return written == Written::kFailed ? JobEnd::kWriteFailed : JobEnd::kStopped;
+}
+
+// Copies the source into the output page by page, within what the job was
+// admitted with: its measured lines (and so its sheets) and its ink. A
+// source that changed since it was measured can then neither run the stock
+// below zero nor take more than was checked; the page it leaves unfinished
+// still gets its stamp.
+JobEnd print_pages(int source, const JobMeasure& need, Output& out, std::tm* naming)
     EXCLUDES(printer_state_lock) {
   LineReader reader;
   start_reading(reader, source);
   Pacer pacer = start_pacing();
   std::string page;
-  for (long long line = 1; line <= lines; ++line) {
-    if (stop_requested()) break;
+  long long page_ink = 0;
+  long long ink_left = need.ink;
+  for (long long line = 1; line <= need.lines; ++line) {
+    if (stop_requested()) {
+      // The unfinished page's lines are kept, with no stamp and no sheet.
+      if (page.empty()) return JobEnd::kStopped;
+      return after_write(write_to_output(out, page, page_ink, 0, false));
+    }
     std::string_view text;
-    if (!next_line(reader, &text)) break;
-    use_stock(1, print_line(text, reader.cut_by_nul, &page));
-    bool last = line == lines;
+    if (!next_line(reader, &text) || ink_for_line(text.size()) > ink_left) {
+      if (page.empty()) return JobEnd::kSourceChanged;
+      Written written = end_page(out, &page, page_ink, false, naming);
+      return written == Written::kYes ? JobEnd::kSourceChanged : after_write(written);
+    }
+    long long ink = print_line(text, reader.cut_by_nul, &page);
+    ink_left -= ink;
+    page_ink += ink;
+    bool last = line == need.lines;
     if (line % kLinesPerSheet != 0 && !last) continue;
 
-    use_stock(0, 1);
-    read_naming_time(naming);
-    page += timeToString(*naming);
-    page += '\n';
-    if (!platform::write_all(output, page)) return false;
+    Written written = end_page(out, &page, page_ink, last, naming);
+    if (written != Written::kYes) return after_write(written);
     page.clear();
+    page_ink = 0;
     state_changed();
     if (!last) pace_step(pacer, kPagePauseMs);
   }
-  return platform::write_all(output, page);
+  return JobEnd::kComplete;
+}
+
+// Whether the source is still the file that was measured, as far as its
+// identity, size and modification time tell.
+bool unchanged(int source, const struct stat& measured) EXCLUDES(printer_state_lock) {
+  struct stat now {};
+  if (platform::stat_file(source, &now) != 0) return false;
+  return now.st_dev == measured.st_dev && now.st_ino == measured.st_ino &&
+         now.st_size == measured.st_size &&
+         now.st_mtim.tv_sec == measured.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == measured.st_mtim.tv_nsec;
 }
 
 void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
@@ -119,26 +250,35 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     std::puts("Not exist File!!.\n");
     return;
   }
+  struct stat measured {};
+  bool known = platform::stat_file(source.fd, &measured) == 0;
   JobMeasure need = measure_open_file(source.fd);
   if (!admit(need)) return;
 
-  std::string output_name;
-  UniqueFd output = create_output_file(makeToString(*naming), &output_name);
-  if (!output.valid()) {
-    std::printf("Cannot create an output file for %s of %s; it is not printed\n",
-                current_contentname.c_str(), current_username.c_str());
-    return;
-  }
-  {
-    MutexLock hold(printer_state_lock);
-    printing = 1;
-  }
+  Output out;
+  if (!create_output(*naming, &out)) return;
   state_changed();
-  bool written = platform::seek_file(source.fd, 0, SEEK_SET) == 0 &&
-                 print_pages(source.fd, need.lines, output.fd, naming);
-  if (!written || output.close() != 0) {
-    std::printf("Output file %s could not be written completely\n",
-                output_name.c_str());
+  JobEnd end = JobEnd::kWriteFailed;
+  if (platform::seek_file(source.fd, 0, SEEK_SET) == 0) {
+    end = print_pages(source.fd, need, out, naming);
+  } else if (begin_output_work()) {
+    cut_back(out);
+    MutexLock hold(printer_state_lock);
+    end_output_work_locked();
+  }
+  if (end == JobEnd::kComplete && known && !unchanged(source.fd, measured)) {
+    end = JobEnd::kSourceChanged;
+  }
+  bool closed = out.file.close() == 0;
+  if (end == JobEnd::kWriteFailed || !closed) {
+    std::printf("Output file %s could not be written completely\n", out.name.c_str());
+    if (out.removed) {
+      std::printf("Nothing of %s for %s was printed; its empty output file was removed\n",
+                  current_contentname.c_str(), current_username.c_str());
+    }
+  } else if (end == JobEnd::kSourceChanged) {
+    std::printf("Output file %s is incomplete: its source file changed while it printed\n",
+                out.name.c_str());
   }
 }
 
@@ -163,7 +303,10 @@ std::string makeToString(const std::tm& time) {
 void update_reseve() {
   {
     MutexLock hold(printer_state_lock);
+    // A signal is ending the process: the queue stays as it was reported.
+    if (shutting_down) return;
     pop_Queue();
+    head_job = HeadJob::kNotStarted;
   }
   state_changed();
 }
@@ -173,6 +316,7 @@ void print() {
   read_naming_time(&naming);
   while (take_next_job()) {
     print_current_job(&naming);
+    finish_head_job();
     update_reseve();
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }

@@ -1,8 +1,13 @@
 // The worker run: prints the jobs of the queue one after another into output
 // files named after the local time, 30 characters a line and 10 lines a
-// sheet, each page stamped with the time, charging one ink unit per printed
-// character and one sheet per page, and honouring stop requests before every
-// line. Runs on the job thread that became the worker.
+// sheet, each page stamped with the time, and honours stop requests (and a
+// signal ending the process) before every line. One ink unit per printed
+// character and one sheet per page are charged once the page has reached the
+// output; a failed write charges nothing and leaves the output holding whole
+// pages only (or removes it when it holds nothing). A job never takes more
+// lines or ink than it was admitted with, and one whose source changed while
+// it printed is reported incomplete. Runs on the job thread that became the
+// worker; no lock is held during any of it but for short steps.
 #pragma once
 
 #include <ctime>

@@ -22,6 +22,12 @@ bool worker_running = false;
 int job_threads_alive = 0;
 CondVar printer_idle;
 
+bool shutting_down = false;
+bool output_write_in_progress = false;
+CondVar output_write_done;
+HeadJob head_job = HeadJob::kNotStarted;
+std::string head_job_output;
+
 int whole_units(double stock) {
   if (std::isnan(stock)) return 0;
   double whole = std::trunc(stock);

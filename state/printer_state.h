@@ -7,10 +7,16 @@
 // reports its waiting number and ends; job threads are never joined. At most
 // one job thread at a time is the worker: it alone uses the current-job pair,
 // reads the job files and writes the output files, and it prints the queue
-// until it finds it empty.
+// until it finds it empty. Both programs also start a signal thread first
+// thing in main, before any other thread, with SIGTERM, SIGINT and SIGHUP
+// blocked in every thread: it waits for one of them in sigwait, marks the
+// shutdown, waits (briefly) for a write to the output in progress, tells on
+// standard error which output is incomplete and which queued jobs were not
+// printed, and ends the process (printing/shutdown.h).
 //
 // What they share. The stock, the job flags, the job queue (job_queue.h), the
-// worker-running mark and the count of live job threads are read and changed
+// worker-running mark, the count of live job threads and the shutdown marks
+// are read and changed
 // only under printer_state_lock, each change one locked step; the decision
 // whether a job thread becomes the worker is made in the same step as its
 // push, and the worker clears the mark in the same step in which it finds the
@@ -66,6 +72,22 @@ extern bool worker_running GUARDED_BY(printer_state_lock);
 // falls to 0, so the console can wait for the last job before it ends.
 extern int job_threads_alive GUARDED_BY(printer_state_lock);
 extern CondVar printer_idle;
+
+// Set by the signal thread: the worker prints no further line, starts no
+// further write to an output and takes no further job.
+extern bool shutting_down GUARDED_BY(printer_state_lock);
+// The worker is creating, writing or cutting back an output;
+// output_write_done is signalled when that ends.
+extern bool output_write_in_progress GUARDED_BY(printer_state_lock);
+extern CondVar output_write_done;
+
+// Where the job in queue row 0 stands, for the signal thread's report: not
+// started (under its admission check, or not yet taken), printing into the
+// output named head_job_output, or finished with (printed, refused, or told
+// why not). An output stays "printing" when a signal ends its job early.
+enum class HeadJob { kNotStarted, kPrinting, kFinished };
+extern HeadJob head_job GUARDED_BY(printer_state_lock);
+extern std::string head_job_output GUARDED_BY(printer_state_lock);
 
 // The stock as a whole number, truncated toward zero (and kept within int).
 int whole_units(double stock);

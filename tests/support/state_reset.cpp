@@ -18,6 +18,10 @@ void reset_printer_state() {
   current_contentname.clear();
   worker_running = false;
   job_threads_alive = 0;
+  shutting_down = false;
+  output_write_in_progress = false;
+  head_job = HeadJob::kNotStarted;
+  head_job_output.clear();
   clear_queue();
   report_state_change = nullptr;
 }
