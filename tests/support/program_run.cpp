@@ -89,12 +89,23 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   std::string* texts[2] = {&run.out, &run.err};
   int open_streams = start.capture_err ? 2 : 1;
   char buffer[4096];
+  long long signalled_at = -1;
   while (open_streams > 0) {
-    long long left = timeout_ms - (now_ms() - started);
+    long long now = now_ms();
+    long long left = timeout_ms - (now - started);
     if (left <= 0) {
       run.timed_out = true;
       kill(child, SIGKILL);
       break;
+    }
+    if (start.signal.signo != 0 && signalled_at < 0) {
+      long long until_signal = started + start.signal.after_ms - now;
+      if (until_signal <= 0) {
+        kill(child, start.signal.signo);
+        signalled_at = now;
+        continue;
+      }
+      if (until_signal < left) left = until_signal;
     }
     if (poll(streams, 2, static_cast<int>(left)) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -114,8 +125,10 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   }
   int status = 0;
   waitpid(child, &status, 0);
+  long long ended = now_ms();
   writer.join();
-  run.elapsed_ms = now_ms() - started;
+  run.elapsed_ms = ended - started;
+  if (signalled_at >= 0) run.ended_after_signal_ms = ended - signalled_at;
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   return run;
 }

@@ -1,0 +1,238 @@
+// The worker when things go wrong under it: a full disk, a job file that
+// changes while it prints, and a signal that ends the process.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/shutdown.h"
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using platform::PausePoint;
+using std::chrono::milliseconds;
+
+const std::string kOutput = "20261222101500.txt";
+
+std::string stamp(int second) {
+  return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
+}
+
+// Lines first to last of numbered_lines.
+std::string lines_between(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+class PrintFaultTest : public EngineTest {
+ protected:
+  void queue(const std::vector<std::pair<std::string, std::string>>& jobs) {
+    MutexLock hold(printer_state_lock);
+    for (const auto& job : jobs) push_Queue(job.first, job.second);
+    worker_running = true;
+  }
+  // Queues the jobs and runs the worker on this thread; returns what it wrote.
+  std::string run(const std::vector<std::pair<std::string, std::string>>& jobs) {
+    queue(jobs);
+    start_capture();
+    print();
+    return captured();
+  }
+  std::pair<double, double> stock() {
+    MutexLock hold(printer_state_lock);
+    return {Real_Ink_paper[0], Real_Ink_paper[1]};
+  }
+  int queued() {
+    MutexLock hold(printer_state_lock);
+    return arraysize;
+  }
+};
+
+TEST_F(PrintFaultTest, FullDiskChargesOnlyThePagesThatReachedTheOutput) {
+  const std::string page1 = lines_between(1, 10) + stamp(0);  // 91 bytes
+  struct Row {
+    long long room;  // bytes the disk takes before it is full
+    bool output_kept;
+    double paper;
+    double ink;
+    std::string said;
+  };
+  const std::string failed = "Output file " + kOutput + " could not be written completely\n";
+  const Row rows[] = {
+      // Page 2 goes in part, then the disk is full: cut back to page 1.
+      {static_cast<long long>(page1.size()) + 5, true, 99, 300000 - 71, failed},
+      // Page 1 itself does not fit: nothing is printed, nothing is left.
+      {5, false, 100, 300000,
+       failed + "Nothing of letter.txt for userA was printed; its empty output file "
+                "was removed\n"},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    fake::set_time(fake::kStartTime);
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    write_file("letter.txt", numbered_lines(23));
+    fake::fail_writes_to("2026", row.room, ENOSPC);
+    EXPECT_EQ(run({{"userA", "letter.txt"}}), row.said) << row.room;
+    if (row.output_kept) {
+      EXPECT_EQ(read_file(kOutput), page1);
+    } else {
+      EXPECT_TRUE(output_files().empty());
+    }
+    EXPECT_EQ(stock(), std::make_pair(row.paper, row.ink)) << row.room;
+  }
+}
+
+TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
+  const std::string a40(40, 'a');
+  const std::string a30_line(30, 'a');
+  struct Row {
+    const char* change;
+    std::string rewritten;
+    std::string printed;
+    double paper_used;
+    double ink_used;
+  };
+  const std::string long_lines = [&] {
+    std::string text;
+    for (int i = 0; i < 15; ++i) text += a40 + "\n";
+    return text;
+  }();
+  // numbered_lines(15) is admitted with 111 ink and 2 sheets.
+  const Row rows[] = {
+      // 30 ink a line: the fourth would go beyond the 111 admitted.
+      {"longer lines", long_lines,
+       a30_line + "\n" + a30_line + "\n" + a30_line + "\n" + stamp(0), 1, 90},
+      // Ends before its measured 15 lines: the page in progress is stamped.
+      {"cut short", numbered_lines(5), numbered_lines(5) + stamp(0), 1, 35},
+      {"emptied", "", "", 0, 0},
+      // More lines than measured: the admitted 15 print, and no more.
+      {"grown", numbered_lines(40), numbered_lines(10) + stamp(0) + lines_between(11, 15) +
+                                         stamp(1), 2, 111},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    fake::set_time(fake::kStartTime);
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    {
+      MutexLock hold(printer_state_lock);
+      Real_Ink_paper[1] = 111;  // exactly the admitted need
+      Real_Ink_paper[0] = 2;
+    }
+    write_file("report.txt", numbered_lines(15));
+    bool changed = false;
+    fake::on_seek([&] {
+      if (!changed) write_file("report.txt", row.rewritten);
+      changed = true;
+    });
+    EXPECT_EQ(run({{"userA", "report.txt"}}),
+              "Output file " + kOutput +
+                  " is incomplete: its source file changed while it printed\n")
+        << row.change;
+    EXPECT_EQ(read_file(kOutput), row.printed) << row.change;
+    EXPECT_EQ(stock(), std::make_pair(2 - row.paper_used, 111 - row.ink_used)) << row.change;
+    fake::on_seek(nullptr);
+  }
+}
+
+TEST_F(PrintFaultTest, SignalInAPagePauseStopsThePrintingAndReportsWhatIsLeft) {
+  write_file("letter.txt", numbered_lines(23));
+  write_file("memo.txt", "memo\n");
+  std::string report;
+  fake::on_sleep([&report](int) {
+    if (report.empty()) report = stop_for_signal(milliseconds(0));
+  });
+  EXPECT_EQ(run({{"userA", "letter.txt"}, {"userB", "memo.txt"}, {"userC", "missing.txt"}}),
+            "");
+  EXPECT_EQ(report, "Output file " + kOutput +
+                        " is incomplete: a signal ended the printing of letter.txt for userA\n"
+                        "Queued job memo.txt for userB was not printed\n"
+                        "Queued job missing.txt for userC was not printed\n");
+  // Page 1 only; no later job is taken and the queue stays as reported.
+  EXPECT_EQ(output_files(), std::vector<std::string>{kOutput});
+  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0));
+  EXPECT_EQ(stock().first, 99.0);
+  EXPECT_EQ(queued(), 3);
+  EXPECT_EQ(fake::sleeps(), std::vector<int>{1000});
+}
+
+TEST_F(PrintFaultTest, SignalReportWithNoJobPrinting) {
+  EXPECT_EQ(stop_for_signal(milliseconds(0)), "");
+  reset_printer_state();
+  // Queued, and the worker has not yet begun on the head.
+  queue({{"userA", "letter.txt"}, {"userB", "memo.txt"}});
+  EXPECT_EQ(stop_for_signal(milliseconds(0)),
+            "Queued job letter.txt for userA was not printed\n"
+            "Queued job memo.txt for userB was not printed\n");
+}
+
+// The worker on a thread of its own, held as it is about to write page 1.
+class HeldWriteTest : public PrintFaultTest {
+ protected:
+  void start_worker_held_at_page_1() {
+    write_file("letter.txt", numbered_lines(23));
+    queue({{"userA", "letter.txt"}, {"userB", "memo.txt"}});
+    fake::hold_at(PausePoint::kWorkerWritingOutput);
+    worker_ = std::thread([] { print(); });
+    ASSERT_TRUE(fake::wait_until_held(PausePoint::kWorkerWritingOutput));
+  }
+  void TearDown() override {
+    fake::release(PausePoint::kWorkerWritingOutput);
+    if (worker_.joinable()) worker_.join();
+    PrintFaultTest::TearDown();
+  }
+  const std::string report_ = "Output file " + kOutput +
+                              " is incomplete: a signal ended the printing of letter.txt "
+                              "for userA\nQueued job memo.txt for userB was not printed\n";
+  std::thread worker_;
+};
+
+TEST_F(HeldWriteTest, SignalWaitsForThePageBeingWritten) {
+  start_worker_held_at_page_1();
+  std::promise<std::string> output_at_report;
+  std::string report;
+  std::thread signal_thread([&] {
+    report = stop_for_signal(milliseconds(10000));
+    output_at_report.set_value(read_file(kOutput));
+  });
+  // Marking the shutdown and starting to wait are one locked step, so once
+  // the mark shows, the signal thread waits for the write.
+  for (int tries = 0; tries < 5000; ++tries) {
+    {
+      MutexLock hold(printer_state_lock);
+      if (shutting_down) break;
+    }
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  fake::release(PausePoint::kWorkerWritingOutput);
+  std::future<std::string> output = output_at_report.get_future();
+  ASSERT_EQ(output.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(output.get(), lines_between(1, 10) + stamp(0));
+  signal_thread.join();
+  worker_.join();
+  EXPECT_EQ(report, report_);
+  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0));
+  EXPECT_EQ(stock().first, 99.0);
+}
+
+TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
+  start_worker_held_at_page_1();
+  auto report = std::async(std::launch::async, [] { return stop_for_signal(milliseconds(50)); });
+  ASSERT_EQ(report.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(report.get(), report_);
+  fake::release(PausePoint::kWorkerWritingOutput);
+  worker_.join();
+  // The write under way when the signal came still ends; nothing after it.
+  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0));
+}
+
+}  // namespace
