@@ -175,7 +175,8 @@ TEST_F(PrintFaultTest, SignalReportWithNoJobPrinting) {
             "Queued job memo.txt for userB was not printed\n");
 }
 
-// The worker on a thread of its own, held as it is about to write page 1.
+// The worker on a thread of its own, held as it is about to write page 1,
+// and the signal thread's work on another.
 class HeldWriteTest : public PrintFaultTest {
  protected:
   void start_worker_held_at_page_1() {
@@ -185,25 +186,33 @@ class HeldWriteTest : public PrintFaultTest {
     worker_ = std::thread([] { print(); });
     ASSERT_TRUE(fake::wait_until_held(PausePoint::kWorkerWritingOutput));
   }
+  // Runs stop_for_signal; the report comes with the output as it was then.
+  std::future<std::pair<std::string, std::string>> signal(milliseconds longest_wait) {
+    std::promise<std::pair<std::string, std::string>> done;
+    auto report = done.get_future();
+    signal_thread_ = std::thread([longest_wait, done = std::move(done)]() mutable {
+      std::string text = stop_for_signal(longest_wait);
+      done.set_value({text, read_file(kOutput)});
+    });
+    return report;
+  }
   void TearDown() override {
     fake::release(PausePoint::kWorkerWritingOutput);
     if (worker_.joinable()) worker_.join();
+    if (signal_thread_.joinable()) signal_thread_.join();
     PrintFaultTest::TearDown();
   }
   const std::string report_ = "Output file " + kOutput +
                               " is incomplete: a signal ended the printing of letter.txt "
                               "for userA\nQueued job memo.txt for userB was not printed\n";
+  const std::string page1_ = lines_between(1, 10) + stamp(0);
   std::thread worker_;
+  std::thread signal_thread_;
 };
 
 TEST_F(HeldWriteTest, SignalWaitsForThePageBeingWritten) {
   start_worker_held_at_page_1();
-  std::promise<std::string> output_at_report;
-  std::string report;
-  std::thread signal_thread([&] {
-    report = stop_for_signal(milliseconds(10000));
-    output_at_report.set_value(read_file(kOutput));
-  });
+  auto report = signal(milliseconds(10000));
   // Marking the shutdown and starting to wait are one locked step, so once
   // the mark shows, the signal thread waits for the write.
   for (int tries = 0; tries < 5000; ++tries) {
@@ -214,25 +223,22 @@ TEST_F(HeldWriteTest, SignalWaitsForThePageBeingWritten) {
     std::this_thread::sleep_for(milliseconds(1));
   }
   fake::release(PausePoint::kWorkerWritingOutput);
-  std::future<std::string> output = output_at_report.get_future();
-  ASSERT_EQ(output.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  EXPECT_EQ(output.get(), lines_between(1, 10) + stamp(0));
-  signal_thread.join();
+  ASSERT_EQ(report.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(report.get(), std::make_pair(report_, page1_));
   worker_.join();
-  EXPECT_EQ(report, report_);
-  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0));
+  EXPECT_EQ(read_file(kOutput), page1_);
   EXPECT_EQ(stock().first, 99.0);
 }
 
 TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
   start_worker_held_at_page_1();
-  auto report = std::async(std::launch::async, [] { return stop_for_signal(milliseconds(50)); });
+  auto report = signal(milliseconds(50));
   ASSERT_EQ(report.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-  EXPECT_EQ(report.get(), report_);
+  EXPECT_EQ(report.get(), std::make_pair(report_, std::string()));
   fake::release(PausePoint::kWorkerWritingOutput);
   worker_.join();
   // The write under way when the signal came still ends; nothing after it.
-  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0));
+  EXPECT_EQ(read_file(kOutput), page1_);
 }
 
 }  // namespace
