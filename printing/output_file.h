@@ -1,11 +1,51 @@
-// Creates a job's output file without ever replacing an existing one: the
+// A job's output file: created without ever replacing an existing one (the
 // name made from the naming time, or, when that is taken, the same digits
-// with "-1", "-2", ... before ".txt".
+// with "-1", "-2", ... before ".txt"), then appended to page by page.
+//
+// The stock is charged only for what reached the file, in the locked step
+// that ends its write; a failed write cuts the file back to its whole writes,
+// so it never ends in part of a page, and removes it when that leaves
+// nothing. Each creation, write and cut is one piece of output work, marked
+// by output_write_in_progress: the signal thread waits for the piece under
+// way before it reports, and once it has marked the shutdown no new piece
+// begins (printing/shutdown.h). None of it may be called holding
+// printer_state_lock.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
 #include "platform/unique_fd.h"
+#include "state/printer_state.h"
 
 // Creates the file exclusively; on success *name says which name it got.
-UniqueFd create_output_file(const std::string& wanted, std::string* name);
+UniqueFd create_output_file(const std::string& wanted, std::string* name)
+    EXCLUDES(printer_state_lock);
+
+struct JobOutput {
+  UniqueFd file;
+  std::string name;
+  off_t kept = 0;        // bytes that reached the file in whole writes
+  bool removed = false;  // a failed write left it empty, and it went
+};
+
+enum class OutputStep {
+  kDone,
+  kFailed,        // the file could not be created or written
+  kShuttingDown,  // a signal is ending the process: nothing was tried
+};
+
+// Creates the current job's output from the wanted name; when it is there,
+// printing is 1 and the job in row 0 is printing into it, from the same step.
+OutputStep start_job_output(const std::string& wanted, JobOutput* out)
+    EXCLUDES(printer_state_lock);
+
+// Appends bytes and charges ink units and sheets for them once they are in
+// the file. The write that completes the job finishes it in that same step.
+OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long ink,
+                            int sheets, bool completes_job) EXCLUDES(printer_state_lock);
+
+// Gives up on an output that will get nothing more: cut back as after a
+// failed write.
+void abandon_output(JobOutput& out) EXCLUDES(printer_state_lock);

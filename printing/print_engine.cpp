@@ -85,89 +85,13 @@ bool admit(const JobMeasure& need) {
   return false;
 }
 
-// A job's output file and how much of it holds whole writes.
-struct Output {
-  UniqueFd file;
-  std::string name;
-  off_t kept = 0;        // bytes that reached the file in whole writes
-  bool removed = false;  // a failed first write left it empty, and it went
-};
-
-// Every creation of, write to and cut of an output is bracketed so: a signal
-// thread waits for the work in progress before it reports, and once it has
-// marked the shutdown no new work begins, so the report it gives holds.
-bool begin_output_work() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (shutting_down) return false;
-  output_write_in_progress = true;
-  return true;
-}
-
-void end_output_work_locked() REQUIRES(printer_state_lock) {
-  output_write_in_progress = false;
-  output_write_done.SignalAll();
-}
-
-// Creates the job's output and marks the job printing; false, having said why
-// unless a signal is ending the process, when there is none.
-bool create_output(const std::tm& naming, Output* out) EXCLUDES(printer_state_lock) {
-  if (!begin_output_work()) return false;
-  out->file = create_output_file(makeToString(naming), &out->name);
-  {
-    MutexLock hold(printer_state_lock);
-    if (out->file.valid()) {
-      printing = 1;
-      head_job = HeadJob::kPrinting;
-      head_job_output = out->name;
-    }
-    end_output_work_locked();
-  }
-  if (!out->file.valid()) {
-    std::printf("Cannot create an output file for %s of %s; it is not printed\n",
-                current_contentname.c_str(), current_username.c_str());
-  }
-  return out->file.valid();
-}
-
-// After a failed write the output keeps only what reached it whole, so it
-// never ends in part of a page; an output left with nothing goes.
-void cut_back(Output& out) EXCLUDES(printer_state_lock) {
-  if (platform::truncate_file(out.file.fd, out.kept) != 0) return;
-  if (out.kept == 0 && platform::remove_file(out.name.c_str()) == 0) out.removed = true;
-}
-
-enum class Written { kYes, kFailed, kShuttingDown };
-
-// Appends bytes to the output; only once they are there are the ink of their
-// characters and their sheets charged, in the step that ends the write. The
-// job's last page finishes the job in that same step.
-Written write_to_output(Output& out, const std::string& bytes, long long ink, int sheets,
-                        bool completes_job) EXCLUDES(printer_state_lock) {
-  if (!begin_output_work()) return Written::kShuttingDown;
-  platform::pause_point(platform::PausePoint::kWorkerWritingOutput);
-  bool written = platform::write_all(out.file.fd, bytes);
-  if (written) {
-    out.kept += static_cast<off_t>(bytes.size());
-  } else {
-    cut_back(out);
-  }
-  MutexLock hold(printer_state_lock);
-  if (written) {
-    ink_paper_data[1] -= static_cast<double>(ink);
-    ink_paper_data[0] -= static_cast<double>(sheets);
-    if (completes_job) head_job = HeadJob::kFinished;
-  }
-  end_output_work_locked();
-  return written ? Written::kYes : Written::kFailed;
-}
-
 // Stamps the page in progress with the time and writes it with its sheet.
-Written end_page(Output& out, std::string* page, long long ink, bool completes_job,
-                 std::tm* naming) EXCLUDES(printer_state_lock) {
+OutputStep end_page(JobOutput& out, std::string* page, long long ink, bool completes_job,
+                    std::tm* naming) EXCLUDES(printer_state_lock) {
   read_naming_time(naming);
   *page += timeToString(*naming);
   *page += '\n';
-  return write_to_output(out, *page, ink, 1, completes_job);
+  return append_to_output(out, *page, ink, 1, completes_job);
 }
 
 // Appends one line as printed: at most 30 characters, ended by a newline
@@ -188,8 +112,8 @@ enum class JobEnd {
   kWriteFailed,
 };
 
-JobEnd after_write(Written written) {
-  return written == Written::kFailed ? JobEnd::kWriteFailed : JobEnd::kStopped;
+JobEnd after_write(OutputStep step) {
+  return step == OutputStep::kFailed ? JobEnd::kWriteFailed : JobEnd::kStopped;
 }
 
 // Copies the source into the output page by page, within what the job was
@@ -197,7 +121,7 @@ JobEnd after_write(Written written) {
 // source that changed since it was measured can then neither run the stock
 // below zero nor take more than was checked; the page it leaves unfinished
 // still gets its stamp.
-JobEnd print_pages(int source, const JobMeasure& need, Output& out, std::tm* naming)
+JobEnd print_pages(int source, const JobMeasure& need, JobOutput& out, std::tm* naming)
     EXCLUDES(printer_state_lock) {
   LineReader reader;
   start_reading(reader, source);
@@ -209,13 +133,13 @@ JobEnd print_pages(int source, const JobMeasure& need, Output& out, std::tm* nam
     if (stop_requested()) {
       // The unfinished page's lines are kept, with no stamp and no sheet.
       if (page.empty()) return JobEnd::kStopped;
-      return after_write(write_to_output(out, page, page_ink, 0, false));
+      return after_write(append_to_output(out, page, page_ink, 0, false));
     }
     std::string_view text;
     if (!next_line(reader, &text) || ink_for_line(text.size()) > ink_left) {
       if (page.empty()) return JobEnd::kSourceChanged;
-      Written written = end_page(out, &page, page_ink, false, naming);
-      return written == Written::kYes ? JobEnd::kSourceChanged : after_write(written);
+      OutputStep step = end_page(out, &page, page_ink, false, naming);
+      return step == OutputStep::kDone ? JobEnd::kSourceChanged : after_write(step);
     }
     long long ink = print_line(text, reader.cut_by_nul, &page);
     ink_left -= ink;
@@ -223,8 +147,8 @@ JobEnd print_pages(int source, const JobMeasure& need, Output& out, std::tm* nam
     bool last = line == need.lines;
     if (line % kLinesPerSheet != 0 && !last) continue;
 
-    Written written = end_page(out, &page, page_ink, last, naming);
-    if (written != Written::kYes) return after_write(written);
+    OutputStep step = end_page(out, &page, page_ink, last, naming);
+    if (step != OutputStep::kDone) return after_write(step);
     page.clear();
     page_ink = 0;
     state_changed();
@@ -255,16 +179,21 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   JobMeasure need = measure_open_file(source.fd);
   if (!admit(need)) return;
 
-  Output out;
-  if (!create_output(*naming, &out)) return;
+  JobOutput out;
+  OutputStep created = start_job_output(makeToString(*naming), &out);
+  if (created != OutputStep::kDone) {
+    if (created == OutputStep::kFailed) {
+      std::printf("Cannot create an output file for %s of %s; it is not printed\n",
+                  current_contentname.c_str(), current_username.c_str());
+    }
+    return;
+  }
   state_changed();
   JobEnd end = JobEnd::kWriteFailed;
   if (platform::seek_file(source.fd, 0, SEEK_SET) == 0) {
     end = print_pages(source.fd, need, out, naming);
-  } else if (begin_output_work()) {
-    cut_back(out);
-    MutexLock hold(printer_state_lock);
-    end_output_work_locked();
+  } else {
+    abandon_output(out);
   }
   if (end == JobEnd::kComplete && known && !unchanged(source.fd, measured)) {
     end = JobEnd::kSourceChanged;
