@@ -20,18 +20,6 @@ std::string with_suffix(const std::string& wanted, int suffix) {
   return stem + "-" + std::to_string(suffix) + ending;
 }
 
-bool begin_output_work() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (shutting_down) return false;
-  output_write_in_progress = true;
-  return true;
-}
-
-void end_output_work_locked() REQUIRES(printer_state_lock) {
-  output_write_in_progress = false;
-  output_write_done.SignalAll();
-}
-
 void cut_back(JobOutput& out) EXCLUDES(printer_state_lock) {
   if (platform::truncate_file(out.file.fd, out.kept) != 0) return;
   if (out.kept == 0 && platform::remove_file(out.name.c_str()) == 0) out.removed = true;
@@ -53,7 +41,7 @@ UniqueFd create_output_file(const std::string& wanted, std::string* name) {
 }
 
 OutputStep start_job_output(const std::string& wanted, JobOutput* out) {
-  if (!begin_output_work()) return OutputStep::kShuttingDown;
+  if (!begin_file_write()) return OutputStep::kShuttingDown;
   out->file = create_output_file(wanted, &out->name);
   MutexLock hold(printer_state_lock);
   if (out->file.valid()) {
@@ -61,13 +49,13 @@ OutputStep start_job_output(const std::string& wanted, JobOutput* out) {
     head_job = HeadJob::kPrinting;
     head_job_output = out->name;
   }
-  end_output_work_locked();
+  end_file_write_locked();
   return out->file.valid() ? OutputStep::kDone : OutputStep::kFailed;
 }
 
 OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long ink,
                             int sheets, bool completes_job) {
-  if (!begin_output_work()) return OutputStep::kShuttingDown;
+  if (!begin_file_write()) return OutputStep::kShuttingDown;
   platform::pause_point(platform::PausePoint::kWorkerWritingOutput);
   bool written = platform::write_all(out.file.fd, bytes);
   if (written) {
@@ -81,13 +69,12 @@ OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long 
     ink_paper_data[0] -= static_cast<double>(sheets);
     if (completes_job) head_job = HeadJob::kFinished;
   }
-  end_output_work_locked();
+  end_file_write_locked();
   return written ? OutputStep::kDone : OutputStep::kFailed;
 }
 
 void abandon_output(JobOutput& out) {
-  if (!begin_output_work()) return;
+  if (!begin_file_write()) return;
   cut_back(out);
-  MutexLock hold(printer_state_lock);
-  end_output_work_locked();
+  end_file_write();
 }

@@ -5,10 +5,10 @@
 // The stock is charged only for what reached the file, in the locked step
 // that ends its write; a failed write cuts the file back to its whole writes,
 // so it never ends in part of a page, and removes it when that leaves
-// nothing. Each creation, write and cut is one piece of output work, marked
-// by output_write_in_progress: the signal thread waits for the piece under
-// way before it reports, and once it has marked the shutdown no new piece
-// begins (printing/shutdown.h). None of it may be called holding
+// nothing. Each creation, write and cut is a file write bracketed for the
+// signal thread (begin_file_write in state/printer_state.h): it waits for
+// the one under way before it reports, and once it has marked the shutdown
+// none begins (printing/shutdown.h). None of it may be called holding
 // printer_state_lock.
 #pragma once
 

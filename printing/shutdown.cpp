@@ -72,10 +72,10 @@ std::string stop_for_signal(std::chrono::milliseconds longest_wait) {
   MutexLock hold(printer_state_lock);
   shutting_down = true;
   Clock::time_point deadline = Clock::now() + longest_wait;
-  while (output_write_in_progress) {
+  while (file_writes_in_progress != 0) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    output_write_done.WaitFor(printer_state_lock, left);
+    file_writes_done.WaitFor(printer_state_lock, left);
   }
   return unprinted_report();
 }

@@ -23,10 +23,26 @@ int job_threads_alive = 0;
 CondVar printer_idle;
 
 bool shutting_down = false;
-bool output_write_in_progress = false;
-CondVar output_write_done;
+int file_writes_in_progress = 0;
+CondVar file_writes_done;
 HeadJob head_job = HeadJob::kNotStarted;
 std::string head_job_output;
+
+bool begin_file_write() {
+  MutexLock hold(printer_state_lock);
+  if (shutting_down) return false;
+  ++file_writes_in_progress;
+  return true;
+}
+
+void end_file_write() {
+  MutexLock hold(printer_state_lock);
+  end_file_write_locked();
+}
+
+void end_file_write_locked() {
+  if (--file_writes_in_progress == 0) file_writes_done.SignalAll();
+}
 
 int whole_units(double stock) {
   if (std::isnan(stock)) return 0;

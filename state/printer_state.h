@@ -10,17 +10,16 @@
 // until it finds it empty. Both programs also start a signal thread first
 // thing in main, before any other thread, with SIGTERM, SIGINT and SIGHUP
 // blocked in every thread: it waits for one of them in sigwait, marks the
-// shutdown, waits (briefly) for a write to the output in progress, tells on
+// shutdown, waits (briefly) for the file writes in progress, tells on
 // standard error which output is incomplete and which queued jobs were not
 // printed, and ends the process (printing/shutdown.h).
 //
 // What they share. The stock, the job flags, the job queue (job_queue.h), the
 // worker-running mark, the count of live job threads and the shutdown marks
-// are read and changed
-// only under printer_state_lock, each change one locked step; the decision
-// whether a job thread becomes the worker is made in the same step as its
-// push, and the worker clears the mark in the same step in which it finds the
-// queue empty. Readers that only show state (the stock display, the status
+// are read and changed only under printer_state_lock, each change one locked
+// step; the decision whether a job thread becomes the worker is made in the
+// same step as its push, and the worker clears the mark in the same step in
+// which it finds the queue empty. Readers that only show state (the stock display, the status
 // file) copy what they show under the lock and use the copy afterwards.
 //
 // Locks. printer_state_lock is held only for such short steps. printdesk's
@@ -73,13 +72,21 @@ extern bool worker_running GUARDED_BY(printer_state_lock);
 extern int job_threads_alive GUARDED_BY(printer_state_lock);
 extern CondVar printer_idle;
 
-// Set by the signal thread: the worker prints no further line, starts no
-// further write to an output and takes no further job.
+// Set by the signal thread: the worker prints no further line and takes no
+// further job, and no further file write begins.
 extern bool shutting_down GUARDED_BY(printer_state_lock);
-// The worker is creating, writing or cutting back an output;
-// output_write_done is signalled when that ends.
-extern bool output_write_in_progress GUARDED_BY(printer_state_lock);
-extern CondVar output_write_done;
+// Writes a signal must not cut in half, under way: the worker's creating,
+// writing or cutting back of an output, a rewrite of the status file.
+// file_writes_done is signalled when the last of them ends.
+extern int file_writes_in_progress GUARDED_BY(printer_state_lock);
+extern CondVar file_writes_done;
+
+// Brackets such a write. False, and nothing is to be written, once a signal
+// is ending the process. end_file_write_locked ends it inside a locked step
+// that records what the write did.
+bool begin_file_write() EXCLUDES(printer_state_lock);
+void end_file_write() EXCLUDES(printer_state_lock);
+void end_file_write_locked() REQUIRES(printer_state_lock);
 
 // Where the job in queue row 0 stands, for the signal thread's report: not
 // started (under its admission check, or not yet taken), printing into the

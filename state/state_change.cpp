@@ -3,5 +3,10 @@
 void (*report_state_change)() = nullptr;
 
 void state_changed() {
-  if (report_state_change != nullptr) report_state_change();
+  if (report_state_change == nullptr) return;
+  // A signal ending the process waits for a rewrite under way and lets none
+  // begin after it, so none is cut off with its temporary left behind.
+  if (!begin_file_write()) return;
+  report_state_change();
+  end_file_write();
 }

@@ -15,5 +15,5 @@
 // Set once, before any job thread starts.
 extern void (*report_state_change)();
 
-// Calls report_state_change, if set.
+// Calls report_state_change, if set, unless a signal is ending the process.
 void state_changed() EXCLUDES(printer_state_lock);

@@ -13,7 +13,9 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "printing/shutdown.h"
+#include "printing/status_file.h"
 #include "state/printer_state.h"
+#include "state/state_change.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -186,17 +188,31 @@ class HeldWriteTest : public PrintFaultTest {
     worker_ = std::thread([] { print(); });
     ASSERT_TRUE(fake::wait_until_held(PausePoint::kWorkerWritingOutput));
   }
-  // Runs stop_for_signal; the report comes with the output as it was then.
-  std::future<std::pair<std::string, std::string>> signal(milliseconds longest_wait) {
+  // Runs stop_for_signal; the report comes with the file `seen` as it was
+  // then.
+  std::future<std::pair<std::string, std::string>> signal(milliseconds longest_wait,
+                                                          std::string seen = kOutput) {
     std::promise<std::pair<std::string, std::string>> done;
     auto report = done.get_future();
-    signal_thread_ = std::thread([longest_wait, done = std::move(done)]() mutable {
+    signal_thread_ = std::thread([longest_wait, seen, done = std::move(done)]() mutable {
       std::string text = stop_for_signal(longest_wait);
-      done.set_value({text, read_file(kOutput)});
+      done.set_value({text, read_file(seen)});
     });
     return report;
   }
+  // Marking the shutdown and starting to wait are one locked step, so once
+  // the mark shows, the signal thread waits for the writes under way.
+  void wait_until_shutdown_marked() {
+    for (int tries = 0; tries < 5000; ++tries) {
+      {
+        MutexLock hold(printer_state_lock);
+        if (shutting_down) return;
+      }
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+  }
   void TearDown() override {
+    fake::release(PausePoint::kStatusBeforeRename);
     fake::release(PausePoint::kWorkerWritingOutput);
     if (worker_.joinable()) worker_.join();
     if (signal_thread_.joinable()) signal_thread_.join();
@@ -213,15 +229,7 @@ class HeldWriteTest : public PrintFaultTest {
 TEST_F(HeldWriteTest, SignalWaitsForThePageBeingWritten) {
   start_worker_held_at_page_1();
   auto report = signal(milliseconds(10000));
-  // Marking the shutdown and starting to wait are one locked step, so once
-  // the mark shows, the signal thread waits for the write.
-  for (int tries = 0; tries < 5000; ++tries) {
-    {
-      MutexLock hold(printer_state_lock);
-      if (shutting_down) break;
-    }
-    std::this_thread::sleep_for(milliseconds(1));
-  }
+  wait_until_shutdown_marked();
   fake::release(PausePoint::kWorkerWritingOutput);
   ASSERT_EQ(report.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(report.get(), std::make_pair(report_, page1_));
@@ -239,6 +247,29 @@ TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
   worker_.join();
   // The write under way when the signal came still ends; nothing after it.
   EXPECT_EQ(read_file(kOutput), page1_);
+}
+
+TEST_F(HeldWriteTest, SignalWaitsForAStatusRewriteAndLetsNoneBegin) {
+  report_state_change = Screen_Interface;
+  fake::hold_at(PausePoint::kStatusBeforeRename);
+  worker_ = std::thread([] { state_changed(); });
+  ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
+  auto report = signal(milliseconds(10000), kStatusFileName);
+  wait_until_shutdown_marked();
+  fake::release(PausePoint::kStatusBeforeRename);
+  ASSERT_EQ(report.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const std::string idle_status = "100\n300000\n\n0\n0\nnotexist\n0\n";
+  EXPECT_EQ(report.get(), std::make_pair(std::string(), idle_status));
+  worker_.join();
+  std::filesystem::remove(kStatusFileName);
+  state_changed();
+  // The rewrite under way was put in place, none came after it, and no
+  // temporary is left.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(names.empty()) << names.front();
 }
 
 }  // namespace

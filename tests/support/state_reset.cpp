@@ -19,7 +19,7 @@ void reset_printer_state() {
   worker_running = false;
   job_threads_alive = 0;
   shutting_down = false;
-  output_write_in_progress = false;
+  file_writes_in_progress = 0;
   head_job = HeadJob::kNotStarted;
   head_job_output.clear();
   clear_queue();
