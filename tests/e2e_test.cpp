@@ -3,11 +3,15 @@
 // are few of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
+#include "support/live_program.h"
 #include "support/program_run.h"
 
 namespace {
@@ -105,16 +109,28 @@ TEST_P(EndToEndTest, PrintsALetterByteForByteAndWaitsForItAtEndOfInput) {
 TEST_P(EndToEndTest, WaitingNumberStopAndStock) {
   write_file("letter.txt", numbered_lines(23));
   write_file("memo.txt", numbered_lines(4));
-  // Requests are read 500 ms apart; the letter's pages end about 0, 1 and
-  // 2 s after its request, so the stop comes in the middle of a pause.
-  ProgramRun r = run({{0,
-                       "2\nuserA letter.txt\nuserB memo.txt\nnobody x\n"
-                       "stop print\nreturn main\n3\n"}});
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.send("2\nuserA letter.txt\nuserB memo.txt\nnobody x\n"));
+  // The stop is sent as soon as the letter's second page is out, so it comes
+  // in the second's pause before the third page however late the job began.
+  std::string letter;
+  for (int waited_ms = 0; waited_ms < 20000; waited_ms += 10) {
+    std::vector<std::string> outputs = output_files();
+    if (!outputs.empty()) letter = read_file(outputs[0]);
+    if (std::count(letter.begin(), letter.end(), '\n') >= 22) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(program.send("stop print\nreturn main\n3\n"));
   const int ink_for_20_lines = 9 * 7 + 11 * 8;
-  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
-                       "Not exist User\n" + kPrompt + kPrompt + kMenu + "98  " +
-                       std::to_string(300000 - ink_for_20_lines) + "\n" + kMenu);
-  EXPECT_EQ(r.exit_status, 0);
+  const std::string expected =
+      kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt + "Not exist User\n" +
+      kPrompt + kPrompt + kMenu + "98  " + std::to_string(300000 - ink_for_20_lines) + "\n" +
+      kMenu;
+  EXPECT_TRUE(program.read_until(expected)) << program.out();
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.out(), expected);
   std::vector<std::string> outputs = output_files();
   ASSERT_EQ(outputs.size(), 2u);
   expect_printed(read_file(outputs[0]), numbered_lines(20), 2);
