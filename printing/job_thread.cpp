@@ -3,6 +3,7 @@
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
+#include "printing/waiting_sheets.h"
 #include "state/state_change.h"
 
 void print_start(const std::string& user, const std::string& file) {
@@ -13,5 +14,9 @@ void print_start(const std::string& user, const std::string& file) {
     print();
   } else if (attempt.queued) {
     write_waiting_number(attempt.ahead);
+    // The status file shows the first waiting job's sheet need. Waiting jobs
+    // are measured here, by a thread with nothing else to do, never by the
+    // worker, and after the reply, so no reply waits for a big file.
+    if (measure_waiting_jobs()) state_changed();
   }
 }

@@ -1,12 +1,10 @@
 #include "printing/line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "printing/job_source.h"
 
 namespace {
 
@@ -35,11 +33,7 @@ UniqueFd open_job_source(const std::string& name) {
   if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
     return UniqueFd();
   }
-  UniqueFd file = platform::open_file(name.c_str(), O_RDONLY);
-  if (!file.valid()) return file;
-  struct stat info {};
-  if (platform::stat_file(file.fd, &info) != 0 || S_ISDIR(info.st_mode)) file.reset();
-  return file;
+  return open_confined_regular_file(name);
 }
 
 void start_reading(LineReader& reader, int fd) {

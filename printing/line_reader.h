@@ -16,8 +16,8 @@ constexpr std::size_t kLineReadBytes = 254;
 constexpr std::size_t kJobBufferBytes = 64 * 1024;
 
 // Opens a job's source file, a file of the working folder, for reading;
-// invalid when it cannot be opened, is a directory, or the name is a path or
-// holds a NUL byte.
+// invalid when it cannot be opened, the name is a path or holds a NUL byte,
+// or it is not a regular file inside the folder (printing/job_source.h).
 UniqueFd open_job_source(const std::string& name);
 
 struct LineReader {

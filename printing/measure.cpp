@@ -182,6 +182,47 @@ void add_bytes(Scan& scan, const char* from, std::size_t size) {
   add_rest(scan, from, at, end);
 }
 
+// The sheets the lines so far fill.
+long long sheets_for(long long lines) {
+  return (lines + kLinesPerSheet - 1) / kLinesPerSheet;
+}
+
+// Reads from the current position to the end, or until enough(the need so
+// far) says the rest cannot change the answer; then the ink need is
+// returned as kBeyondAnyStock.
+JobMeasure measure_until(int fd, bool (*enough)(const JobMeasure& so_far)) {
+  std::vector<char> buffer(kJobBufferBytes);
+  Scan scan;
+  for (;;) {
+    ssize_t got = platform::read_file(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // end of file, or a read error ends the text
+    add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
+    if (enough != nullptr) {
+      // Closed reads only: what is counted so far is never more than the
+      // whole file's need.
+      JobMeasure so_far = scan.measure;
+      so_far.sheets = sheets_for(so_far.lines);
+      if (enough(so_far)) {
+        so_far.ink = kBeyondAnyStock;
+        return so_far;
+      }
+    }
+  }
+  if (scan.open_bytes > 0) close_read(scan);
+  scan.measure.sheets = sheets_for(scan.measure.lines);
+  return scan.measure;
+}
+
+// Both needs so far above the stock now: the stock only grows while a job is
+// measured (refills; only the worker, which is measuring, takes from it), so
+// the job is refused for both whatever the rest of the file holds.
+bool beyond_the_stock(const JobMeasure& so_far) EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
+  return whole_units(ink_paper_data[1]) < saturate_to_int(so_far.ink) &&
+         whole_units(ink_paper_data[0]) < saturate_to_int(so_far.sheets);
+}
+
 JobMeasure measure_named_file(const std::string& file) {
   UniqueFd source = open_job_source(file);
   if (!source.valid()) return JobMeasure{};
@@ -194,20 +235,16 @@ int saturate_to_int(long long count) {
   return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
-JobMeasure measure_open_file(int fd) {
-  std::vector<char> buffer(kJobBufferBytes);
-  Scan scan;
-  for (;;) {
-    ssize_t got = platform::read_file(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // end of file, or a read error ends the text
-    add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
-  }
-  if (scan.open_bytes > 0) close_read(scan);
-  scan.measure.sheets =
-      (scan.measure.lines + kLinesPerSheet - 1) / kLinesPerSheet;
-  return scan.measure;
+JobMeasure measure_open_file(int fd) { return measure_until(fd, nullptr); }
+
+JobMeasure measure_for_admission(int fd) {
+  static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
+                "a need of INT_MAX must be beyond every stock");
+  JobMeasure need = measure_until(fd, beyond_the_stock);
+  if (need.ink == kBeyondAnyStock) need.sheets = kBeyondAnyStock;
+  return need;
 }
+
 int Count_Char(const std::string& file) {
   return saturate_to_int(measure_named_file(file).ink);
 }

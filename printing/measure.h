@@ -5,6 +5,7 @@
 // INT_MAX where an int is returned; a file that cannot be opened measures 0.
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "state/printer_state.h"
@@ -29,6 +30,17 @@ int Compare_RealPaper(int need) EXCLUDES(printer_state_lock);
 
 // Measures an open file from its current position to its end.
 JobMeasure measure_open_file(int fd) EXCLUDES(printer_state_lock);
+
+// A need no stock meets: stock never exceeds its capacity.
+constexpr long long kBeyondAnyStock = INT_MAX;
+
+// Measures an open file from its current position for its admission check:
+// reading stops as soon as the ink and the sheet need so far both exceed the
+// stock, since then the job is refused for both whatever follows; ink and
+// sheets are then kBeyondAnyStock (lines as far as read), which the check
+// refuses for both as the whole measure would be. A job that may be admitted
+// is always measured whole, with the same result as measure_open_file.
+JobMeasure measure_for_admission(int fd) EXCLUDES(printer_state_lock);
 
 // The ink a line takes: its first 30 characters.
 inline long long ink_for_line(std::size_t text_length) {

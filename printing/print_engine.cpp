@@ -176,7 +176,7 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   }
   struct stat measured {};
   bool known = platform::stat_file(source.fd, &measured) == 0;
-  JobMeasure need = measure_open_file(source.fd);
+  JobMeasure need = measure_for_admission(source.fd);
   if (!admit(need)) return;
 
   JobOutput out;

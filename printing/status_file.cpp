@@ -1,19 +1,42 @@
 #include "printing/status_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/unique_fd.h"
 #include "printing/job_queue.h"
-#include "printing/measure.h"
+#include "printing/waiting_sheets.h"
 #include "state/printer_state.h"
 
 namespace {
 
-constexpr const char kTemporaryName[] = ".Screen_Interface.txt.tmp";
+// Temporaries are ".Screen_Interface.txt.<pid>.<n>": a name no other
+// process or rewrite of this one uses, always created anew.
+constexpr int kMostTemporaryTries = 100;
+std::atomic<unsigned> temporaries_made{0};
+
+std::string temporary_name() {
+  return std::string(".") + kStatusFileName + "." + std::to_string(::getpid()) + "." +
+         std::to_string(temporaries_made.fetch_add(1));
+}
+
+// Creates a temporary of a fresh name, never opening a name that exists (a
+// link, a FIFO or another name of a file planted there).
+UniqueFd create_temporary(std::string* name) EXCLUDES(printer_state_lock) {
+  for (int tries = 0; tries < kMostTemporaryTries; ++tries) {
+    *name = temporary_name();
+    UniqueFd file = platform::open_file(
+        name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file.valid() || errno != EEXIST) return file;
+  }
+  return UniqueFd();
+}
 
 // Rewrites are serialised from snapshot to rename, so the file always holds
 // the later snapshot whole.
@@ -53,7 +76,7 @@ std::string status_text(const StatusSnapshot& snap) EXCLUDES(printer_state_lock)
   lines[kPrintingLine] = std::to_string(snap.printing);
   lines[kStopLine] = std::to_string(snap.stop);
   lines[kNextUserLine] = next ? snap.next_user : std::string(kNoNextUser);
-  lines[kNextSheetsLine] = std::to_string(next ? Count_needpaper(snap.next_file) : 0);
+  lines[kNextSheetsLine] = std::to_string(next ? known_sheet_need(snap.next_file) : 0);
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
@@ -64,12 +87,15 @@ std::string status_text(const StatusSnapshot& snap) EXCLUDES(printer_state_lock)
 void Screen_Interface() {
   MutexLock order(status_writers);
   std::string text = status_text(take_snapshot());
-  UniqueFd file = platform::open_file(kTemporaryName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string temporary;
+  UniqueFd file = create_temporary(&temporary);
   if (!file.valid()) return;
   bool written = platform::write_all(file.fd, text);
   written = file.close() == 0 && written;
   platform::pause_point(platform::PausePoint::kStatusBeforeRename);
-  if (!written || platform::rename_file(kTemporaryName, kStatusFileName) != 0) {
-    platform::remove_file(kTemporaryName);
+  // rename replaces whatever entry holds the status file's name (a link
+  // included) and never writes through it.
+  if (!written || platform::rename_file(temporary.c_str(), kStatusFileName) != 0) {
+    platform::remove_file(temporary.c_str());
   }
 }

@@ -2,7 +2,10 @@
 // shows: stock, the head job's user, the flags and the next waiting job with
 // its sheet need, seven lines. Rewritten whole at every change printdesk
 // reports (state/state_change.h); a failed write is skipped and printing goes
-// on.
+// on. The waiting job's sheet need is the one its job thread measured
+// (printing/waiting_sheets.h): a rewrite reads no job's text. The file is
+// replaced by renaming a temporary of a fresh name over it, so nothing
+// planted under either name is ever written through.
 #pragma once
 
 #include "state/printer_state.h"

@@ -95,7 +95,10 @@ TEST_F(StatusFaultTest, FolderNamedLikeTheStatusFileDoesNotStopPrinting) {
   EXPECT_TRUE(std::filesystem::is_directory("Screen_Interface.txt"));
   ASSERT_EQ(output_files().size(), 1u);
   EXPECT_TRUE(read_file(output_files()[0]).starts_with("memo\n"));
-  EXPECT_FALSE(file_exists(".Screen_Interface.txt.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".Screen_Interface.txt."))
+        << entry.path() << " left behind";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "printing/job_queue.h"
 #include "printing/job_thread.h"
 #include "printing/print_engine.h"
+#include "printing/waiting_sheets.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
@@ -51,6 +52,7 @@ TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
   printing = 1;
   Real_Ink_paper[0] = 42.7;
   Real_Ink_paper[1] = 1234.9;
+  measure_waiting_jobs();  // as the job threads that queued them do
   Screen_Interface();
   EXPECT_EQ(read_file(kStatusFileName), status(42, 1234, "userA", 1, 0, "userB", 3));
 }

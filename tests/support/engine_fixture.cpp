@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "printing/waiting_sheets.h"
+
 
 std::string numbered_lines(int count) {
   std::string text;
@@ -33,6 +35,7 @@ void EngineTest::SetUp() {
   std::filesystem::current_path(folder_);
   fake::install();
   reset_printer_state();
+  forget_known_sheet_needs();
 }
 
 void EngineTest::TearDown() {

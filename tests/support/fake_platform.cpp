@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "state/printer_state.h"
 #include "support/test_files.h"
@@ -28,6 +29,7 @@ std::vector<int> recorded_sleeps;
 int under_lock = 0;
 std::function<void(int)> sleep_action;
 std::function<void()> seek_action;
+std::function<void()> read_action;
 double fault_chance = 0.0;
 std::mt19937 fault_random;
 FaultCounts injected;
@@ -44,6 +46,7 @@ std::size_t most_read = 0;
 std::map<int, std::string> open_paths;  // descriptors opened through the seam
 bool recording_status = false;
 std::vector<std::string> status_contents;
+std::map<std::string, long long> bytes_read;  // by the name a file was opened by
 
 struct Pause {
   bool armed = false;
@@ -147,18 +150,34 @@ int fake_open_file(const char* path, int flags, int mode) {
   int fd = platform::system_hooks().open_file(path, flags, mode);
   if (fd >= 0) {
     std::lock_guard<std::mutex> hold(fake_lock);
-    open_paths[fd] = path;
+    // A file reopened through its descriptor keeps the name it was found by.
+    std::string name = path;
+    int through = -1;
+    if (std::sscanf(path, "/proc/self/fd/%d", &through) == 1 &&
+        open_paths.count(through) != 0) {
+      name = open_paths[through];
+    }
+    open_paths[fd] = name;
   }
   return fd;
 }
 
 ssize_t fake_read_file(int fd, void* buffer, std::size_t size) {
   note_call();
+  std::function<void()> action;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (most_read > 0 && size > most_read) size = most_read;
+    action = std::exchange(read_action, nullptr);
   }
-  return platform::system_hooks().read_file(fd, buffer, size);
+  if (action) action();
+  ssize_t got = platform::system_hooks().read_file(fd, buffer, size);
+  if (got > 0) {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    auto open = open_paths.find(fd);
+    if (open != open_paths.end()) bytes_read[open->second] += got;
+  }
+  return got;
 }
 
 ssize_t fake_write_file(int fd, const void* data, std::size_t size) {
@@ -289,6 +308,7 @@ void install() {
     under_lock = 0;
     sleep_action = nullptr;
     seek_action = nullptr;
+    read_action = nullptr;
     fault_chance = 0.0;
     injected = FaultCounts{};
     thread_mode = ThreadMode::kReal;
@@ -299,6 +319,7 @@ void install() {
     most_read = 0;
     recording_status = false;
     status_contents.clear();
+    bytes_read.clear();
     pauses.clear();
   }
   platform::install(&kFakeHooks);
@@ -309,6 +330,7 @@ void uninstall() {
   std::lock_guard<std::mutex> hold(fake_lock);
   sleep_action = nullptr;
   seek_action = nullptr;
+  read_action = nullptr;
   for (auto& [where, pause] : pauses) pause = Pause{};
   pause_changed.notify_all();
 }
@@ -396,6 +418,17 @@ void fail_writes_to(const std::string& text, long long room, int error) {
 void set_short_reads(std::size_t most) {
   std::lock_guard<std::mutex> hold(fake_lock);
   most_read = most;
+}
+
+long long bytes_read_from(const std::string& name) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  auto found = bytes_read.find(name);
+  return found != bytes_read.end() ? found->second : 0;
+}
+
+void on_next_read(std::function<void()> action) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  read_action = std::move(action);
 }
 
 void on_seek(std::function<void()> action) {

@@ -55,6 +55,12 @@ void fail_rename_to(const std::string& text, int error);
 void fail_writes_to(const std::string& text, long long room, int error);
 // Every read returns at most this many bytes (0: as many as asked).
 void set_short_reads(std::size_t most);
+// Bytes read so far from files opened by this name (a file reopened through
+// its descriptor counts under the name it was found by).
+long long bytes_read_from(const std::string& name);
+// Called once, on the reading thread and before the read, at the next read
+// of any file: lets a test act while a file is being measured.
+void on_next_read(std::function<void()> action);
 // Called on the calling thread whenever the engine seeks in a file: lets a
 // test change a job's file between its measure and its print.
 void on_seek(std::function<void()> action);

@@ -1,0 +1,133 @@
+#include "printing/waiting_sheets.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/mutex.h"
+#include "platform/platform.h"
+#include "platform/unique_fd.h"
+#include "printing/job_queue.h"
+#include "printing/line_reader.h"
+#include "printing/measure.h"
+
+namespace {
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+struct KnownNeed {
+  std::string name;
+  FileIdentity identity;
+  int sheets = 0;
+  unsigned long long used = 0;  // when it was last stored or looked up
+};
+
+// Enough for every queued job and a few files that changed.
+constexpr std::size_t kMostKnown = 16;
+
+// Guards only the lists below; nothing is read, measured or opened under it,
+// and it is never held with the printer-state lock.
+Mutex known_lock;
+std::vector<KnownNeed> known GUARDED_BY(known_lock);
+std::vector<FileIdentity> being_measured GUARDED_BY(known_lock);
+unsigned long long uses GUARDED_BY(known_lock) = 0;
+
+KnownNeed* find_identity(const FileIdentity& identity) REQUIRES(known_lock) {
+  for (KnownNeed& need : known) {
+    if (need.identity == identity) return &need;
+  }
+  return nullptr;
+}
+
+// The latest need stored under the name.
+KnownNeed* find_name(const std::string& name) REQUIRES(known_lock) {
+  KnownNeed* latest = nullptr;
+  for (KnownNeed& need : known) {
+    if (need.name == name && (latest == nullptr || need.used > latest->used)) latest = &need;
+  }
+  return latest;
+}
+
+void store(const std::string& name, const FileIdentity& identity, int sheets)
+    REQUIRES(known_lock) {
+  KnownNeed* slot = find_identity(identity);
+  if (slot == nullptr && known.size() < kMostKnown) slot = &known.emplace_back();
+  if (slot == nullptr) {
+    slot = &*std::min_element(known.begin(), known.end(),
+                              [](const KnownNeed& a, const KnownNeed& b) {
+                                return a.used < b.used;
+                              });
+  }
+  *slot = KnownNeed{name, identity, sheets, ++uses};
+}
+
+bool identify(int fd, FileIdentity* identity) {
+  struct stat info {};
+  if (platform::stat_file(fd, &info) != 0) return false;
+  *identity = FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  return true;
+}
+
+// True when it measured the file.
+bool measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
+  UniqueFd source = open_job_source(name);
+  FileIdentity identity;
+  if (!source.valid() || !identify(source.fd, &identity)) return false;
+  {
+    MutexLock hold(known_lock);
+    if (find_identity(identity) != nullptr) return false;
+    if (std::find(being_measured.begin(), being_measured.end(), identity) !=
+        being_measured.end()) {
+      return false;  // another job thread measures it now
+    }
+    being_measured.push_back(identity);
+  }
+  int sheets = saturate_to_int(measure_open_file(source.fd).sheets);
+  MutexLock hold(known_lock);
+  being_measured.erase(std::find(being_measured.begin(), being_measured.end(), identity));
+  store(name, identity, sheets);
+  return true;
+}
+
+}  // namespace
+
+bool measure_waiting_jobs() {
+  std::vector<std::string> files;
+  {
+    MutexLock hold(printer_state_lock);
+    for (int row = 1; row < arraysize; ++row) files.push_back(contentarray[row]);
+  }
+  bool measured = false;
+  for (const std::string& file : files) measured = measure_once(file) || measured;
+  return measured;
+}
+
+int known_sheet_need(const std::string& file) {
+  UniqueFd source = open_job_source(file);
+  FileIdentity identity;
+  if (!source.valid() || !identify(source.fd, &identity)) return 0;
+  MutexLock hold(known_lock);
+  if (KnownNeed* need = find_identity(identity)) {
+    need->used = ++uses;
+    return need->sheets;
+  }
+  KnownNeed* earlier = find_name(file);
+  return earlier != nullptr ? earlier->sheets : 0;
+}
+
+void forget_known_sheet_needs() {
+  MutexLock hold(known_lock);
+  known.clear();
+}

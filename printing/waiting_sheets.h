@@ -1,0 +1,26 @@
+// The sheet need of the jobs waiting behind the head of the queue, as line 7
+// of the status file shows it. Each waiting job's file is measured once while
+// it stays the same file (device, inode, size and modification time), by the
+// job thread that queued a job behind others and outside every lock, never by
+// the worker: a status rewrite only looks the need up, so a big waiting file
+// never delays a page or a rewrite. Until its job thread has measured it, a
+// new waiting job shows the need last known under its name, or 0.
+#pragma once
+
+#include <string>
+
+#include "state/printer_state.h"
+
+// Measures the files of the jobs queued behind row 0 that are not known in
+// their present state, each once: a file another thread is measuring is left
+// to it, not waited for. True when it measured any.
+bool measure_waiting_jobs() EXCLUDES(printer_state_lock);
+
+// The named file's sheet need as measured: of this very file when it is
+// unchanged since; else the last need known under its name, or 0 (also for a
+// name that is no regular file of the folder). Opens the file to tell it
+// apart, never reads it.
+int known_sheet_need(const std::string& file) EXCLUDES(printer_state_lock);
+
+// Forgets every need known (a fresh start, for tests).
+void forget_known_sheet_needs() EXCLUDES(printer_state_lock);

@@ -1,0 +1,128 @@
+// How much of a job's file is read to measure it: the admission check stops
+// once the answer is known, and a waiting job's sheet need is measured once
+// per state of its file, never by a status rewrite.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/status_file.h"
+#include "printing/waiting_sheets.h"
+#include "state/printer_state.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+// Lines of 29 letters and a newline: 30 ink each.
+std::string full_lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(29, 'a') + "\n";
+  return text;
+}
+
+struct Admission {
+  const char* what;
+  int lines;
+  double paper;
+  double ink;
+  const char* message;
+  long long most_read;  // 0: the whole file is read
+};
+
+void PrintTo(const Admission& a, std::ostream* os) { *os << a.what; }
+
+class AdmissionMeasureTest : public EngineTest,
+                             public testing::WithParamInterface<Admission> {};
+
+TEST_P(AdmissionMeasureTest, StopsReadingOnlyWhenBothNeedsExceedTheStock) {
+  const Admission& a = GetParam();
+  std::string text = full_lines(a.lines);
+  write_file("job.txt", text);
+  Real_Ink_paper[0] = a.paper;
+  Real_Ink_paper[1] = a.ink;
+  push_Queue("userA", "job.txt");
+  worker_running = true;
+  start_capture();
+  print();
+  EXPECT_EQ(captured(), std::string(a.message) + "\n\n");
+  EXPECT_TRUE(output_files().empty());
+  long long read = fake::bytes_read_from("job.txt");
+  if (a.most_read == 0) {
+    EXPECT_EQ(read, static_cast<long long>(text.size()));
+  } else {
+    EXPECT_LE(read, a.most_read) << "of " << text.size();
+  }
+  EXPECT_EQ(Real_Ink_paper[0], a.paper);
+  EXPECT_EQ(Real_Ink_paper[1], a.ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stock, AdmissionMeasureTest,
+    testing::Values(
+        // 300000 lines: 9000000 ink and 30000 sheets, beyond any stock. A
+        // full stock is exceeded after 10001 lines (300 KB), a little one
+        // within the first 64 KiB read.
+        Admission{"both short, full stock", 300000, 100, 300000,
+                  "Ink & Paper are not enough...Request Admin", 6 * 64 * 1024},
+        Admission{"both short, little stock", 300000, 1, 10,
+                  "Ink & Paper are not enough...Request Admin", 64 * 1024},
+        // One need within the stock: the other decides the message, and only
+        // the whole file tells.
+        Admission{"only ink short", 990, 100, 100, "Ink is not enough...Request Admin", 0},
+        Admission{"only paper short", 9000, 50, 300000,
+                  "Paper is not enough...Request Admin", 0},
+        // Both exceed the stock only in the file's last lines.
+        Admission{"both short at the end", 3000, 299, 89999,
+                  "Ink & Paper are not enough...Request Admin", 0}));
+
+using WaitingSheetsTest = EngineTest;
+
+std::string line7(const std::string& status) {
+  std::size_t end = status.size() - 1;
+  return status.substr(status.rfind('\n', end - 1) + 1, end - status.rfind('\n', end - 1) - 1);
+}
+
+TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
+  std::string text = full_lines(40000);  // 1.2 MB, 4000 sheets
+  write_file("big.txt", text);
+  push_Queue("userA", "memo.txt");
+  push_Queue("userB", "big.txt");
+  for (int i = 0; i < 3; ++i) measure_waiting_jobs();
+  for (int i = 0; i < 20; ++i) Screen_Interface();
+  EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
+  EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
+
+  // Rewritten while it waits: the rewrite shows the last need known until a
+  // job thread measures the new content, once.
+  std::string longer = full_lines(40010);
+  write_file("big.txt", longer);
+  Screen_Interface();
+  EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
+  EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
+  measure_waiting_jobs();
+  measure_waiting_jobs();
+  Screen_Interface();
+  EXPECT_EQ(line7(read_file(kStatusFileName)), "4001");
+  EXPECT_EQ(fake::bytes_read_from("big.txt"),
+            static_cast<long long>(text.size() + longer.size()));
+}
+
+TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsNotMeasuredAgainMeanwhile) {
+  std::string text = full_lines(25);
+  write_file("report.txt", text);
+  push_Queue("userA", "memo.txt");
+  push_Queue("userB", "report.txt");
+  // A second job thread asks while the first is in its first read: it finds
+  // the file being measured and neither reads it nor waits.
+  fake::on_next_read([] {
+    measure_waiting_jobs();
+    Screen_Interface();
+  });
+  measure_waiting_jobs();
+  EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
+  Screen_Interface();
+  EXPECT_EQ(line7(read_file(kStatusFileName)), "3");
+}
+
+}  // namespace
