@@ -27,6 +27,7 @@ enum class PausePoint {
   kStatusBeforeRename,     // a status rewrite is written, not yet in place
   kWorkerBeforeEmptyTest,  // the worker removed a job, has not looked again
   kWorkerWritingOutput,    // the worker is about to write to a job's output
+  kSheetsBeingMeasured,    // a job thread found a waiting file under measure
 };
 
 struct Hooks {

@@ -43,6 +43,7 @@ Mutex known_lock;
 std::vector<KnownNeed> known GUARDED_BY(known_lock);
 std::vector<FileIdentity> being_measured GUARDED_BY(known_lock);
 unsigned long long uses GUARDED_BY(known_lock) = 0;
+CondVar measure_done;  // a measure ended
 
 KnownNeed* find_identity(const FileIdentity& identity) REQUIRES(known_lock) {
   for (KnownNeed& need : known) {
@@ -80,38 +81,50 @@ bool identify(int fd, FileIdentity* identity) {
   return true;
 }
 
-// True when it measured the file.
-bool measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
-  UniqueFd source = open_job_source(name);
-  FileIdentity identity;
-  if (!source.valid() || !identify(source.fd, &identity)) return false;
+bool under_measure(const FileIdentity& identity) REQUIRES(known_lock) {
+  return std::find(being_measured.begin(), being_measured.end(), identity) !=
+         being_measured.end();
+}
+
+// Claims the measure of the file unless it is known; false when it is
+// known, or once another job thread's measure of it has ended.
+bool claim_measure(const FileIdentity& identity) EXCLUDES(known_lock) {
+  bool busy = false;
   {
     MutexLock hold(known_lock);
     if (find_identity(identity) != nullptr) return false;
-    if (std::find(being_measured.begin(), being_measured.end(), identity) !=
-        being_measured.end()) {
-      return false;  // another job thread measures it now
-    }
-    being_measured.push_back(identity);
+    busy = under_measure(identity);
+    if (!busy) being_measured.push_back(identity);
   }
+  if (!busy) return true;
+  // Another job thread measures it: its result is this one's too. Only job
+  // threads wait here, never the worker.
+  platform::pause_point(platform::PausePoint::kSheetsBeingMeasured);
+  MutexLock hold(known_lock);
+  while (under_measure(identity)) measure_done.Wait(known_lock);
+  return false;
+}
+
+void measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
+  UniqueFd source = open_job_source(name);
+  FileIdentity identity;
+  if (!source.valid() || !identify(source.fd, &identity) || !claim_measure(identity)) return;
   int sheets = saturate_to_int(measure_open_file(source.fd).sheets);
   MutexLock hold(known_lock);
   being_measured.erase(std::find(being_measured.begin(), being_measured.end(), identity));
   store(name, identity, sheets);
-  return true;
+  measure_done.SignalAll();
 }
 
 }  // namespace
 
-bool measure_waiting_jobs() {
+void measure_waiting_jobs() {
   std::vector<std::string> files;
   {
     MutexLock hold(printer_state_lock);
     for (int row = 1; row < arraysize; ++row) files.push_back(contentarray[row]);
   }
-  bool measured = false;
-  for (const std::string& file : files) measured = measure_once(file) || measured;
-  return measured;
+  for (const std::string& file : files) measure_once(file);
 }
 
 int known_sheet_need(const std::string& file) {

@@ -3,8 +3,9 @@
 // it stays the same file (device, inode, size and modification time), by the
 // job thread that queued a job behind others and outside every lock, never by
 // the worker: a status rewrite only looks the need up, so a big waiting file
-// never delays a page or a rewrite. Until its job thread has measured it, a
-// new waiting job shows the need last known under its name, or 0.
+// never delays a page or a rewrite. A waiting file changed since its measure
+// shows the need last known under its name until a job thread measures it
+// again.
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@
 #include "state/printer_state.h"
 
 // Measures the files of the jobs queued behind row 0 that are not known in
-// their present state, each once: a file another thread is measuring is left
-// to it, not waited for. True when it measured any.
-bool measure_waiting_jobs() EXCLUDES(printer_state_lock);
+// their present state, each once: for a file another job thread is
+// measuring, that thread's result is waited for.
+void measure_waiting_jobs() EXCLUDES(printer_state_lock);
 
 // The named file's sheet need as measured: of this very file when it is
 // unchanged since; else the last need known under its name, or 0 (also for a

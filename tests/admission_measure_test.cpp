@@ -3,7 +3,10 @@
 // per state of its file, never by a status rewrite.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
@@ -108,18 +111,31 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
             static_cast<long long>(text.size() + longer.size()));
 }
 
-TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsNotMeasuredAgainMeanwhile) {
+TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsWaitedForNotMeasuredAgain) {
   std::string text = full_lines(25);
   write_file("report.txt", text);
   push_Queue("userA", "memo.txt");
   push_Queue("userB", "report.txt");
-  // A second job thread asks while the first is in its first read: it finds
-  // the file being measured and neither reads it nor waits.
-  fake::on_next_read([] {
-    measure_waiting_jobs();
-    Screen_Interface();
+  // A second job thread asks while the first is in its first read of the
+  // file: it finds the file under measure and waits for that result.
+  std::thread second;
+  std::promise<int> seen;
+  std::future<int> second_sees = seen.get_future();
+  fake::hold_at(platform::PausePoint::kSheetsBeingMeasured);
+  fake::on_next_read([&second, &seen, &second_sees] {
+    second = std::thread([&seen] {
+      measure_waiting_jobs();
+      seen.set_value(known_sheet_need("report.txt"));  // what its status write shows
+    });
+    ASSERT_TRUE(fake::wait_until_held(platform::PausePoint::kSheetsBeingMeasured));
+    fake::release(platform::PausePoint::kSheetsBeingMeasured);
+    // It must not go on while this measure is under way.
+    EXPECT_EQ(second_sees.wait_for(std::chrono::milliseconds(200)),
+              std::future_status::timeout);
   });
   measure_waiting_jobs();
+  second.join();
+  EXPECT_EQ(second_sees.get(), 3);
   EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
   Screen_Interface();
   EXPECT_EQ(line7(read_file(kStatusFileName)), "3");
