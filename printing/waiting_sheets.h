@@ -3,9 +3,9 @@
 // it stays the same file (device, inode, size and modification time), by the
 // job thread that queued a job behind others and outside every lock, never by
 // the worker: a status rewrite only looks the need up, so a big waiting file
-// never delays a page or a rewrite. A waiting file changed since its measure
-// shows the need last known under its name until a job thread measures it
-// again.
+// never delays a page or a rewrite. A waiting file not measured yet (its job
+// thread is still at it) or changed since its measure shows the need last
+// known under its name, or 0, until a job thread has measured it.
 #pragma once
 
 #include <string>
