@@ -188,8 +188,8 @@ long long sheets_for(long long lines) {
 }
 
 // Reads from the current position to the end, or until enough(the need so
-// far) says the rest cannot change the answer; then the ink need is
-// returned as kBeyondAnyStock.
+// far) says the rest cannot change the answer; then the ink and sheet needs
+// are returned as kBeyondAnyStock.
 JobMeasure measure_until(int fd, bool (*enough)(const JobMeasure& so_far)) {
   std::vector<char> buffer(kJobBufferBytes);
   Scan scan;
@@ -204,7 +204,7 @@ JobMeasure measure_until(int fd, bool (*enough)(const JobMeasure& so_far)) {
       JobMeasure so_far = scan.measure;
       so_far.sheets = sheets_for(so_far.lines);
       if (enough(so_far)) {
-        so_far.ink = kBeyondAnyStock;
+        so_far.ink = so_far.sheets = kBeyondAnyStock;
         return so_far;
       }
     }
@@ -240,9 +240,7 @@ JobMeasure measure_open_file(int fd) { return measure_until(fd, nullptr); }
 JobMeasure measure_for_admission(int fd) {
   static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
                 "a need of INT_MAX must be beyond every stock");
-  JobMeasure need = measure_until(fd, beyond_the_stock);
-  if (need.ink == kBeyondAnyStock) need.sheets = kBeyondAnyStock;
-  return need;
+  return measure_until(fd, beyond_the_stock);
 }
 
 int Count_Char(const std::string& file) {
