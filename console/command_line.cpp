@@ -36,7 +36,7 @@ std::string help_text(const ProgramInfo& program) {
   if (program.writes_status_file) {
     text +=
         "  it writes  Screen_Interface.txt, the status that printdesk_screen shows,\n"
-        "             by way of .Screen_Interface.txt.tmp\n";
+        "             by way of a temporary .Screen_Interface.txt.<pid>.<n>\n";
   }
   text += "Users, stock and queue start afresh on every run; nothing else is kept.\n\n";
   text +=
