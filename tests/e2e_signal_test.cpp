@@ -52,9 +52,12 @@ TEST_P(SignalTest, MidJobItTellsWhatIsIncompleteAndWhatWasNotPrinted) {
   // The requests are read about 0.5 and 1 s after the start; the long job's
   // pages end about 0.5, 1.5 and 2.5 s after it, so the signal at 2 s comes
   // in a page pause, with memo.txt waiting.
+  ProgramStart start;
+  start.capture_err = true;
+  start.signal = {GetParam().signo, 2000};
   ProgramRun r = run_program(GetParam().binary, folder_,
                              {{0, "2\nuserA long.txt\nuserB memo.txt\n"}}, 15000,
-                             {.capture_err = true, .signal = {GetParam().signo, 2000}});
+                             start);
   EXPECT_EQ(r.exit_status, 128 + GetParam().signo);
   EXPECT_GE(r.ended_after_signal_ms, 0);
   EXPECT_LT(r.ended_after_signal_ms, 1000);

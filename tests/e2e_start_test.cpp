@@ -72,9 +72,11 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
   std::string amount = locale.utf8 ? kAmountText : to_cp949(kAmountText);
   ASSERT_FALSE(length.empty() || amount.empty()) << "iconv cannot convert to CP949";
 
+  ProgramStart start;
+  start.env = {std::string("LC_ALL=") + locale.lc_all};
   ProgramRun r = run_program(program.binary, folder_,
                              {{0, "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n"}},
-                             30000, {{}, {std::string("LC_ALL=") + locale.lc_all}, false});
+                             30000, start);
   const std::string exceed =
       "*******Exceed Full Amount of Charging*******\n"
       "Able to charge amount of Paper : 0.000000\n"
@@ -110,8 +112,11 @@ class CommandLineTest : public EngineTest,
   // The console, if it started by mistake, would print this job.
   ProgramRun run(const std::vector<std::string>& args) {
     write_file("memo.txt", "memo\n");
+    ProgramStart start;
+    start.args = args;
+    start.capture_err = true;
     return run_program(std::get<0>(GetParam()).binary, folder_, {{0, "2\nuserA memo.txt\n"}},
-                       30000, {args, {}, true});
+                       30000, start);
   }
 };
 
