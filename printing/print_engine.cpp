@@ -249,6 +249,7 @@ void print() {
     update_reseve();
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }
+  platform::pause_point(platform::PausePoint::kWorkerFoundQueueEmpty);
   // The run has cleared its flags: the printer is idle again.
   state_changed();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "admin/user_table.h"
 #include "basic/job_thread.h"
@@ -67,13 +69,44 @@ TEST_P(JobThreadTest, SixthJobOverflowsWithoutAWaitingNumber) {
   EXPECT_EQ(userarray[4], "userC");
 }
 
-TEST_P(JobThreadTest, RequestBetweenTheLastRemovalAndTheEmptyTestJoinsTheRun) {
-  busy_worker(0);  // the worker has removed its last job, not yet seen it
-  write_file("memo.txt", "late\n");
-  EXPECT_EQ(request("userB", "memo.txt"), "Waiting Number is 0\n");
-  print();  // the same worker goes on and finds it
-  EXPECT_EQ(read_file("20261222101500.txt"), "late\n2026-12-22 10:15:00\n");
-  EXPECT_FALSE(worker_running);
+// A request that comes while the worker hands over: held after removing its
+// last job, before it looks at the queue again, the worker must find the new
+// job and print it (the request waits behind nothing: number 0); held after
+// it found the queue empty, it has given up the worker role, so the request
+// becomes the worker and prints its job itself. Either way the job prints.
+TEST_P(JobThreadTest, RequestWhileTheWorkerHandsOverIsPrinted) {
+  using platform::PausePoint;
+  struct Row {
+    PausePoint worker_held_at;
+    std::string told;
+  };
+  const Row rows[] = {
+      {PausePoint::kWorkerBeforeEmptyTest, "Waiting Number is 0\n"},
+      {PausePoint::kWorkerFoundQueueEmpty, ""},
+  };
+  fake::set_thread_mode(fake::ThreadMode::kReal);
+  write_file("first.txt", "first\n");
+  write_file("late.txt", "late\n");
+  for (const Row& row : rows) {
+    reset_printer_state();
+    if (GetParam().writes_status) report_state_change = Screen_Interface;
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    fake::hold_at(row.worker_held_at);
+    ASSERT_TRUE(start_job_thread("userA", "first.txt", GetParam().job_thread));
+    bool held = fake::wait_until_held(row.worker_held_at);
+    std::string told = held ? request("userB", "late.txt") : "";
+    fake::release(row.worker_held_at);
+    wait_for_job_threads();
+    ASSERT_TRUE(held) << "the worker never came to its pause point";
+
+    EXPECT_EQ(told, row.told);
+    EXPECT_EQ(output_files(), (std::vector<std::string>{"20261222101500-1.txt",
+                                                         "20261222101500.txt"}));
+    EXPECT_EQ(read_file("20261222101500.txt"), "first\n2026-12-22 10:15:00\n");
+    EXPECT_EQ(read_file("20261222101500-1.txt"), "late\n2026-12-22 10:15:00\n");
+    EXPECT_EQ(arraysize, 0);
+    EXPECT_FALSE(worker_running);
+  }
 }
 
 TEST_P(JobThreadTest, StatusFileOnlyFromPrintdesk) {

@@ -1,10 +1,15 @@
 #include "printing/status_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
+#include "support/thread_sleep.h"
 
 namespace {
 
@@ -91,37 +97,127 @@ TEST_F(StatusFileTest, PrintingGoesOnWhenTheStatusFileCannotBeReplaced) {
   EXPECT_FALSE(file_exists(kStatusFileName));
 }
 
-TEST_F(StatusFileTest, ConcurrentRewritesNeverMixAndTheLastOneStays) {
-  std::atomic<bool> done{false};
-  std::atomic<int> torn{0};
-  std::thread reader([&] {
-    while (!done.load()) {
-      std::string text = read_file(kStatusFileName);
-      if (!text.empty() && std::count(text.begin(), text.end(), '\n') != 7) ++torn;
+void set_ink(double ink) {
+  MutexLock hold(printer_state_lock);
+  Real_Ink_paper[1] = ink;
+}
+
+// The file as a display reads it: opened, read to its end and closed, past
+// the platform seam; false when it is not there.
+bool read_as_display(std::string* text) {
+  int fd = ::open(kStatusFileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  text->clear();
+  char buffer[256];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, got);
+  ::close(fd);
+  return got == 0;
+}
+
+// Reads the status file again and again while it is rewritten: every read
+// must find one whole write, and the ink it shows (which the writers only
+// raise) must never go back, as it would if an older snapshot were put in
+// place after a newer one.
+struct StatusReader {
+  std::mutex lock;
+  int reads = 0;
+  int whole = 0;
+  int not_whole = 0;
+  int went_back = 0;
+  int newest_ink = -1;
+  std::string first_not_whole;
+
+  void read() {
+    std::lock_guard<std::mutex> hold(lock);
+    ++reads;
+    std::string text;
+    bool present = read_as_display(&text);
+    std::size_t ink_end = text.find('\n', 4);
+    std::string ink = ink_end == std::string::npos ? "" : text.substr(4, ink_end - 4);
+    bool digits = !ink.empty() && ink.size() < 9 &&
+                  ink.find_first_not_of("0123456789") == std::string::npos;
+    int shown = digits ? std::stoi(ink) : -1;
+    if (!present || !digits || text != status(100, shown, "", 0, 0, "notexist", 0)) {
+      if (not_whole++ == 0) first_not_whole = present ? text : "(no file)";
+      return;
+    }
+    ++whole;
+    if (shown < newest_ink) ++went_back;
+    newest_ink = std::max(newest_ink, shown);
+  }
+};
+
+TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
+  constexpr int kWriters = 4;
+  constexpr int kRewrites = 200;
+  set_ink(0);
+  Screen_Interface();  // a display finds a file from the start
+  StatusReader reader;
+  // Besides the reader thread, a read at every write of every writer: an
+  // empty or partial file is seen whenever a writer leaves one in place.
+  fake::set_short_writes(4);
+  fake::on_write([&reader](const std::string&) { reader.read(); });
+  std::atomic<bool> writing{true};
+  std::thread display([&] {
+    while (writing.load()) {
+      reader.read();
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   });
+  static int last_ink;  // guarded by printer_state_lock
+  last_ink = 0;
   std::vector<std::thread> writers;
-  for (int w = 0; w < 4; ++w) {
-    writers.emplace_back([w] {
-      for (int i = 0; i < 200; ++i) {
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([] {
+      for (int i = 0; i < kRewrites; ++i) {
         {
           MutexLock hold(printer_state_lock);
-          Real_Ink_paper[1] = 1000.0 * w + i;
+          Real_Ink_paper[1] = ++last_ink;
         }
         Screen_Interface();
       }
     });
   }
-  for (std::thread& t : writers) t.join();
-  {
-    MutexLock hold(printer_state_lock);
-    Real_Ink_paper[1] = 7.0;
-  }
+  for (std::thread& writer : writers) writer.join();
+  writing = false;
+  display.join();
+  fake::on_write(nullptr);
+
+  EXPECT_GE(reader.reads, kWriters * kRewrites) << reader.reads;
+  EXPECT_EQ(reader.not_whole, 0) << reader.first_not_whole;
+  EXPECT_EQ(reader.went_back, 0);
+  // The last snapshot taken is the one that stays.
+  EXPECT_EQ(read_file(kStatusFileName),
+            status(100, kWriters * kRewrites, "", 0, 0, "notexist", 0));
+}
+
+TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) {
+  using platform::PausePoint;
   Screen_Interface();
-  done = true;
-  reader.join();
-  EXPECT_EQ(torn.load(), 0);
-  EXPECT_EQ(read_file(kStatusFileName), status(100, 7, "", 0, 0, "notexist", 0));
+  const std::string before = read_file(kStatusFileName);
+  set_ink(1);
+  fake::hold_at(PausePoint::kStatusBeforeRename);
+  std::thread first([] { Screen_Interface(); });
+  ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
+
+  // A second writer comes while the first is written but not in place.
+  set_ink(2);
+  std::promise<pid_t> second_id;
+  std::thread second([&second_id] {
+    second_id.set_value(current_thread_id());
+    Screen_Interface();
+  });
+  EXPECT_TRUE(wait_until_asleep_or_ended(second_id.get_future().get()));
+  // Until the first write is in place, readers find the one before it.
+  EXPECT_EQ(read_file(kStatusFileName), before);
+  // The second writer must take its snapshot after the first is done, so it
+  // shows what changed meanwhile.
+  set_ink(3);
+  fake::release(PausePoint::kStatusBeforeRename);
+  first.join();
+  second.join();
+  EXPECT_EQ(read_file(kStatusFileName), status(100, 3, "", 0, 0, "notexist", 0));
 }
 
 // Runs of the printer, each on the test's thread: a request calls the job

@@ -30,6 +30,7 @@ int under_lock = 0;
 std::function<void(int)> sleep_action;
 std::function<void()> seek_action;
 std::function<void()> read_action;
+std::function<void(const std::string&)> write_action;
 double fault_chance = 0.0;
 std::mt19937 fault_random;
 FaultCounts injected;
@@ -43,6 +44,7 @@ std::string write_fault_text;
 long long write_room = 0;
 int write_fault_error = 0;
 std::size_t most_read = 0;
+std::size_t most_written = 0;
 std::map<int, std::string> open_paths;  // descriptors opened through the seam
 bool recording_status = false;
 std::vector<std::string> status_contents;
@@ -52,7 +54,14 @@ struct Pause {
   bool armed = false;
   bool held = false;
 };
+// Entries are never erased: a held thread waits on a reference to its own.
 std::map<PausePoint, Pause> pauses;
+
+// Lets every held thread go and disarms every point; under fake_lock.
+void release_all_locked() {
+  for (auto& [where, pause] : pauses) pause = Pause{};
+  pause_changed.notify_all();
+}
 
 // Counts a seam call made holding the printer-state lock, which the engine
 // must never do. The lock knows its owner, so this is exact on any thread.
@@ -182,8 +191,18 @@ ssize_t fake_read_file(int fd, void* buffer, std::size_t size) {
 
 ssize_t fake_write_file(int fd, const void* data, std::size_t size) {
   note_call();
+  std::function<void(const std::string&)> action;
+  std::string path;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
+    action = write_action;
+    auto open = open_paths.find(fd);
+    if (open != open_paths.end()) path = open->second;
+  }
+  if (action) action(path);
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (most_written > 0 && size > most_written) size = most_written;
     auto open = open_paths.find(fd);
     if (!write_fault_text.empty() && open != open_paths.end() &&
         open->second.find(write_fault_text) != std::string::npos) {
@@ -309,6 +328,7 @@ void install() {
     sleep_action = nullptr;
     seek_action = nullptr;
     read_action = nullptr;
+    write_action = nullptr;
     fault_chance = 0.0;
     injected = FaultCounts{};
     thread_mode = ThreadMode::kReal;
@@ -320,7 +340,8 @@ void install() {
     recording_status = false;
     status_contents.clear();
     bytes_read.clear();
-    pauses.clear();
+    most_written = 0;
+    release_all_locked();
   }
   platform::install(&kFakeHooks);
 }
@@ -331,8 +352,8 @@ void uninstall() {
   sleep_action = nullptr;
   seek_action = nullptr;
   read_action = nullptr;
-  for (auto& [where, pause] : pauses) pause = Pause{};
-  pause_changed.notify_all();
+  write_action = nullptr;
+  release_all_locked();
 }
 
 void set_time(std::time_t seconds) {
@@ -431,6 +452,16 @@ void on_next_read(std::function<void()> action) {
   read_action = std::move(action);
 }
 
+void set_short_writes(std::size_t most) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  most_written = most;
+}
+
+void on_write(std::function<void(const std::string& path)> action) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  write_action = std::move(action);
+}
+
 void on_seek(std::function<void()> action) {
   std::lock_guard<std::mutex> hold(fake_lock);
   seek_action = std::move(action);
@@ -442,6 +473,7 @@ void clear_file_faults() {
   rename_fault_text.clear();
   write_fault_text.clear();
   most_read = 0;
+  most_written = 0;
 }
 
 void set_random_faults(double chance, unsigned seed) {

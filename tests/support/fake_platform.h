@@ -53,14 +53,19 @@ void fail_rename_to(const std::string& text, int error);
 // all; the write that would go beyond writes what fits, the next fails with
 // error (ENOSPC: a full disk).
 void fail_writes_to(const std::string& text, long long room, int error);
-// Every read returns at most this many bytes (0: as many as asked).
+// Every read (write) moves at most this many bytes (0: as many as asked).
 void set_short_reads(std::size_t most);
+void set_short_writes(std::size_t most);
 // Bytes read so far from files opened by this name (a file reopened through
 // its descriptor counts under the name it was found by).
 long long bytes_read_from(const std::string& name);
 // Called once, on the reading thread and before the read, at the next read
 // of any file: lets a test act while a file is being measured.
 void on_next_read(std::function<void()> action);
+// Called on the writing thread before every write through the seam, with the
+// name the file was opened by and no lock of the fake's held: lets a test
+// look at the files at each moment a writer is between two writes.
+void on_write(std::function<void(const std::string& path)> action);
 // Called on the calling thread whenever the engine seeks in a file: lets a
 // test change a job's file between its measure and its print.
 void on_seek(std::function<void()> action);
@@ -79,6 +84,7 @@ struct FaultCounts {
 FaultCounts faults_injected();
 
 // Pause points: the next thread to reach `where` stops there until release().
+// Arming is per point; install() and uninstall() let every held thread go.
 void hold_at(platform::PausePoint where);
 // Waits (real time, up to timeout_ms) until a thread stands held at where.
 bool wait_until_held(platform::PausePoint where, int timeout_ms = 5000);
