@@ -165,40 +165,50 @@ TEST_F(PrintEngineTest, OnlyFilesOfTheWorkingFolderArePrinted) {
   EXPECT_EQ(Real_Ink_paper[1], 300000.0);
 }
 
-TEST_F(PrintEngineTest, RefusalsNameWhatIsShortAndUseNothing) {
+// Admission at its bounds: one ink unit or one sheet short, exactly enough,
+// one over, and fractions, which are cut off before the comparison.
+TEST_F(PrintEngineTest, AdmissionNeedsTheWholeInkAndPaperAndSaysWhatIsShort) {
+  // 11 lines of 4 characters: 2 sheets and 44 ink, its blanks included.
+  const std::string source = [] {
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += "a b\n";
+    return text;
+  }();
+  const std::string printed =
+      source.substr(0, 40) + stamp(0) + source.substr(40) + stamp(1);
+  const std::string kInk = "Ink is not enough...Request Admin\n\n";
+  const std::string kPaper = "Paper is not enough...Request Admin\n\n";
+  const std::string kBoth = "Ink & Paper are not enough...Request Admin\n\n";
   struct Row {
     double paper;
     double ink;
-    std::string message;
+    std::string told;  // empty: admitted
   };
   const Row rows[] = {
-      {100, 10, "Ink is not enough...Request Admin\n\n"},
-      {1, 300000, "Paper is not enough...Request Admin\n\n"},
-      {1, 10, "Ink & Paper are not enough...Request Admin\n\n"},
+      {2, 43, kInk},      {3, 43, kInk},     {1, 44, kPaper},  {1, 45, kPaper},
+      {1, 43, kBoth},     {1.9, 43.9, kBoth}, {2, 44, ""},     {3, 45, ""},
+      {2.9, 44.9, ""},
   };
+  write_file("job.txt", source);
   for (const Row& row : rows) {
     reset_printer_state();
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    fake::set_time(fake::kStartTime);
     Real_Ink_paper[0] = row.paper;
     Real_Ink_paper[1] = row.ink;
-    write_file("long.txt", numbered_lines(11));  // 2 sheets, 80 ink
-    EXPECT_EQ(run({{"userA", "long.txt"}}), row.message);
-    EXPECT_TRUE(output_files().empty());
-    EXPECT_EQ(Real_Ink_paper[0], row.paper);
-    EXPECT_EQ(Real_Ink_paper[1], row.ink);
+    EXPECT_EQ(run({{"userA", "job.txt"}}), row.told) << row.paper << " " << row.ink;
+    if (row.told.empty()) {
+      EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
+      EXPECT_EQ(read_file("20261222101500.txt"), printed);
+      EXPECT_EQ(Real_Ink_paper[0], row.paper - 2);
+      EXPECT_EQ(Real_Ink_paper[1], row.ink - 44);
+    } else {
+      EXPECT_TRUE(output_files().empty());
+      EXPECT_EQ(Real_Ink_paper[0], row.paper);
+      EXPECT_EQ(Real_Ink_paper[1], row.ink);
+    }
     expect_idle();
   }
-}
-
-TEST_F(PrintEngineTest, BlanksCountForAdmissionSoInkNeverGoesNegative) {
-  write_file("spaced.txt", "a b c d\n");  // 8 characters with the newline
-  Real_Ink_paper[1] = 5.0;
-  EXPECT_EQ(run({{"userA", "spaced.txt"}}), "Ink is not enough...Request Admin\n\n");
-  EXPECT_EQ(Real_Ink_paper[1], 5.0);
-
-  Real_Ink_paper[1] = 8.0;
-  EXPECT_EQ(run({{"userA", "spaced.txt"}}), "");
-  EXPECT_EQ(read_file("20261222101500.txt"), "a b c d\n" + kFirstStamp);
-  EXPECT_EQ(Real_Ink_paper[1], 0.0);
 }
 
 TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {

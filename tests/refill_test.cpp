@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/printer_state.h"
@@ -31,6 +32,14 @@ TEST(RefillAmount, OnlyWholeNumbersInIntRangeAreValid) {
 
 class RefillTest : public EngineTest {
  protected:
+  // From now on, the stock at every pause the refill takes.
+  void watch_stock() {
+    fake::on_sleep([this](int) {
+      MutexLock hold(printer_state_lock);
+      stock_at_pauses_.push_back({Real_Ink_paper[0], Real_Ink_paper[1]});
+    });
+  }
+  std::vector<std::pair<double, double>> stock_at_pauses_;
   std::string refill(double paper, double ink) {
     double request[2] = {paper, ink};
     start_capture();
@@ -41,24 +50,33 @@ class RefillTest : public EngineTest {
   }
 };
 
+// Each step adds its part, then pauses: the stock grows by the step.
 TEST_F(RefillTest, PaperIsPacedTenSheetsASecondWithProportionalRemainder) {
   Real_Ink_paper[0] = 73.0;
+  watch_stock();
   EXPECT_EQ(refill(27, 0),
             "Start Charging Time\n2026 - 12 - 22 - 10 - 15 - 0 -\n"
             "Complete Charging Time\n2026 - 12 - 22 - 10 - 15 - 2\n"
             "Now Amount of Paper : 100.000000\n"
             "Now Amount of Ink : 300000.000000\n");
   EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 700}));
+  EXPECT_EQ(stock_at_pauses_, (std::vector<std::pair<double, double>>{
+                                  {83, 300000}, {93, 300000}, {100, 300000}}));
   EXPECT_EQ(Real_Ink_paper[0], 100.0);
   EXPECT_EQ(fake::calls_under_lock(), 0);
 }
 
 TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
   Real_Ink_paper[1] = 0.0;
+  watch_stock();
   refill(0, 9999);
   std::vector<int> expected(99, 1000);
   expected.push_back(990);
   EXPECT_EQ(fake::sleeps(), expected);
+  std::vector<std::pair<double, double>> stock;
+  for (int step = 1; step <= 99; ++step) stock.push_back({100, step * 100.0});
+  stock.push_back({100, 9999});
+  EXPECT_EQ(stock_at_pauses_, stock);
   EXPECT_EQ(Real_Ink_paper[1], 9999.0);
   EXPECT_EQ(fake::calls_under_lock(), 0);
 }
