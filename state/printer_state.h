@@ -19,12 +19,15 @@
 // are read and changed only under printer_state_lock, each change one locked
 // step; the decision whether a job thread becomes the worker is made in the
 // same step as its push, and the worker clears the mark in the same step in
-// which it finds the queue empty. Readers that only show state (the stock display, the status
-// file) copy what they show under the lock and use the copy afterwards.
+// which it finds the queue empty. Readers that only show state (the stock
+// display, the status file) copy what they show under the lock and use the
+// copy afterwards.
 //
 // Locks. printer_state_lock is held only for such short steps. printdesk's
 // status file has a lock of its own (printing/status_file.cpp) that orders
 // its rewrites; it is taken before printer_state_lock, never while holding it.
+// The waiting jobs' known sheet needs have a third (printing/waiting_sheets.h),
+// never held together with printer_state_lock.
 //
 // The rule: nobody sleeps, reads the console or touches a file while holding
 // printer_state_lock. The compiler checks who holds what (-Wthread-safety on
