@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "support/console_text.h"
+#include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
 namespace {
-
-struct Program {
-  const char* name;
-  const char* binary;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 class RealFaultTest : public EngineTest, public testing::WithParamInterface<Program> {
  protected:
@@ -81,8 +75,7 @@ TEST_P(RealFaultTest, JobFileRemovedBeforeItsTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, RealFaultTest,
-    testing::Values(Program{"printdesk", PRINTDESK_BINARY},
-                    Program{"printdesk_basic", PRINTDESK_BASIC_BINARY}));
+    testing::ValuesIn(kPrograms));
 
 using StatusFaultTest = EngineTest;
 

@@ -6,19 +6,12 @@
 #include <string>
 
 #include "support/console_text.h"
+#include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
 #include "support/program_run.h"
 
 namespace {
-
-struct Program {
-  const char* name;
-  const char* binary;
-  bool writes_status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 class ConsoleInputEndToEndTest : public EngineTest,
                                  public testing::WithParamInterface<Program> {};
@@ -97,7 +90,6 @@ TEST_P(ConsoleInputEndToEndTest, ReaderGoneMidJobStillPrintsEveryJob) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ConsoleInputEndToEndTest,
-    testing::Values(Program{"printdesk", PRINTDESK_BINARY, true},
-                    Program{"printdesk_basic", PRINTDESK_BASIC_BINARY, false}));
+    testing::ValuesIn(kPrograms));
 
 }  // namespace

@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "support/console_text.h"
+#include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
 namespace {
-
-struct Program {
-  const char* name;
-  const char* binary;
-  bool writes_status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-const Program kPrograms[] = {{"printdesk", PRINTDESK_BINARY, true},
-                             {"printdesk_basic", PRINTDESK_BASIC_BINARY, false}};
 
 // The messages as written in the source of this test (UTF-8).
 const std::string kLengthText = "id는 최대 9글자 // 명령어는 최대 19글자 입니다";

@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "support/console_text.h"
+#include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
 #include "support/program_run.h"
 
 namespace {
-
-struct Program {
-  const char* name;
-  const char* binary;
-  bool writes_status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 // Lines of the source as printed (all shorter than 30 characters) with a
 // page stamp after every 10th and the last; the stamps are taken from the
@@ -191,7 +184,6 @@ TEST_P(EndToEndTest, ExitWhilePrintingEndsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, EndToEndTest,
-    testing::Values(Program{"printdesk", PRINTDESK_BINARY, true},
-                    Program{"printdesk_basic", PRINTDESK_BASIC_BINARY, false}));
+    testing::ValuesIn(kPrograms));
 
 }  // namespace

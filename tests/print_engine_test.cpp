@@ -16,10 +16,6 @@ namespace {
 
 const std::string kFirstStamp = "2026-12-22 10:15:00\n";
 
-std::string stamp(int second) {
-  return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
-}
-
 // Lines first to last of numbered_lines.
 std::string lines_between(int first, int last) {
   std::string text;

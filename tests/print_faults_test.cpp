@@ -25,10 +25,6 @@ using std::chrono::milliseconds;
 
 const std::string kOutput = "20261222101500.txt";
 
-std::string stamp(int second) {
-  return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
-}
-
 // Lines first to last of numbered_lines.
 std::string lines_between(int first, int last) {
   std::string text;

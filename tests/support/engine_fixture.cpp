@@ -7,6 +7,10 @@
 #include "printing/waiting_sheets.h"
 
 
+std::string stamp(int second) {
+  return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
+}
+
 std::string numbered_lines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";

@@ -14,6 +14,9 @@
 #include "support/test_files.h"
 
 
+// The page stamp line the fake clock gives at 0 to 9 seconds after its start.
+std::string stamp(int second);
+
 // Numbered lines "line 1\n", "line 2\n", ... as a job's text.
 std::string numbered_lines(int count);
 
