@@ -1,11 +1,13 @@
 #include "admin/admin_control.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "admin/message_charset.h"
 #include "admin/refill.h"
+#include "console/output.h"
+
+namespace printdesk {
 
 namespace {
 
@@ -34,7 +36,7 @@ constexpr const char kAmountMessageUtf8[] =
 
 // The message in the bytes that the terminal shows as Korean text.
 void put_korean(const char* cp949, const char* utf8) {
-  std::puts(message_charset() == MessageCharset::kUtf8 ? utf8 : cp949);
+  say_line(message_charset() == MessageCharset::kUtf8 ? utf8 : cp949);
 }
 
 constexpr std::string_view kList = "Admin Show UserList";
@@ -71,7 +73,7 @@ int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
   line = line.substr(0, line.find('\0'));
 
   if (line.size() > kLongestCommand) {
-    std::puts("Input Again!");
+    say_line("Input Again!");
     put_korean(kLengthMessageCp949, kLengthMessageUtf8);
   } else if (line == kList) {
     Open_UserList(slots, count);
@@ -86,7 +88,9 @@ int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
   } else if (line == "5") {
     return 0;
   } else {
-    std::puts("Input Again");
+    say_line("Input Again");
   }
   return 1;
 }
+
+}  // namespace printdesk

@@ -7,7 +7,11 @@
 
 #include "admin/user_table.h"
 
+namespace printdesk {
+
 // Interprets one command line (without its newline). Returns 0 when the line
 // asks to leave the admin mode, 1 otherwise.
 int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
                   int& count);
+
+}  // namespace printdesk

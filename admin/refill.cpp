@@ -1,13 +1,15 @@
 #include "admin/refill.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
+#include "console/output.h"
+#include "platform/clock.h"
 #include "platform/pacing.h"
-#include "platform/platform.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
+
+namespace printdesk {
 
 namespace {
 
@@ -30,17 +32,17 @@ void add_to_stock(double* stock, int index, int amount) EXCLUDES(printer_state_l
 // at the same rate; each step is reported before its pause.
 void paced_add(double* stock, int index, int amount, int step_size)
     EXCLUDES(printer_state_lock) {
-  Pacer pacer = start_pacing();
+  platform::Pacer pacer = platform::start_pacing();
   for (int i = 0; i < amount / step_size; ++i) {
     add_to_stock(stock, index, step_size);
     state_changed();
-    pace_step(pacer, kStepMs);
+    platform::pace_step(pacer, kStepMs);
   }
   int rest = amount % step_size;
   if (rest != 0) {
     add_to_stock(stock, index, rest);
     state_changed();
-    pace_step(pacer, rest * kStepMs / step_size);
+    platform::pace_step(pacer, rest * kStepMs / step_size);
   }
 }
 
@@ -48,14 +50,13 @@ void paced_add(double* stock, int index, int amount, int step_size)
 // gets the given ending.
 void write_time(const char* title, const char* last_separator) {
   std::tm now{};
-  std::puts(title);
+  say_line(title);
   if (!platform::local_time(&now)) {
-    std::puts("(the local time cannot be read)");
+    say_line("(the local time cannot be read)");
     return;
   }
-  std::printf("%d - %d - %d - %d - %d - %d%s\n", now.tm_year + 1900,
-              now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min,
-              now.tm_sec, last_separator);
+  say_format("%d - %d - %d - %d - %d - %d%s\n", now.tm_year + 1900, now.tm_mon + 1,
+             now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec, last_separator);
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ bool is_valid_refill_amount(double amount) {
 void Refill_ink_paper(double* stock, double* request) {
   if (!is_valid_refill_amount(request[0]) ||
       !is_valid_refill_amount(request[1])) {
-    std::puts("Input is wrong!!");
+    say_line("Input is wrong!!");
     request[0] = request[1] = 0.0;
     return;
   }
@@ -83,11 +84,10 @@ void Refill_ink_paper(double* stock, double* request) {
   }
   if (paper_now + request[0] > kPaperCapacity ||
       ink_now + request[1] > kInkCapacity) {
-    std::puts("*******Exceed Full Amount of Charging*******");
-    std::printf("Able to charge amount of Paper : %f\n",
-                kPaperCapacity - paper_now);
-    std::printf("Able to charge amount of Ink : %f\n", kInkCapacity - ink_now);
-    std::puts("****************************************");
+    say_line("*******Exceed Full Amount of Charging*******");
+    say_format("Able to charge amount of Paper : %f\n", kPaperCapacity - paper_now);
+    say_format("Able to charge amount of Ink : %f\n", kInkCapacity - ink_now);
+    say_line("****************************************");
     request[0] = request[1] = 0.0;
     return;
   }
@@ -101,7 +101,8 @@ void Refill_ink_paper(double* stock, double* request) {
     paper_now = stock_at(stock, 0);
     ink_now = stock_at(stock, 1);
   }
-  std::printf("Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now,
-              ink_now);
+  say_format("Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now, ink_now);
   request[0] = request[1] = 0.0;
 }
+
+}  // namespace printdesk

@@ -7,9 +7,13 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 // stock: [0] paper, [1] ink (ink_paper_data). request: {paper, ink} amounts,
 // one of them nonzero; both are 0 again on return.
 void Refill_ink_paper(double* stock, double* request) EXCLUDES(printer_state_lock);
 
 // A whole number from 0 to 2^31 - 1 (negative zero counts as 0).
 bool is_valid_refill_amount(double amount);
+
+}  // namespace printdesk

@@ -1,6 +1,8 @@
 #include "admin/user_table.h"
 
-#include <cstdio>
+#include "console/output.h"
+
+namespace printdesk {
 
 int Check_UserName = 0;
 
@@ -17,12 +19,12 @@ int Check_User(const UserSlots& slots, std::string_view name,
 }
 
 void Open_UserList(const UserSlots& slots, const int& count) {
-  std::puts("-UserList-");
+  say_line("-UserList-");
   if (count == 0) {
-    std::puts("Don't have any User");
+    say_line("Don't have any User");
     return;
   }
-  for (int i = 0; i < count; ++i) std::puts(slots[i].c_str());
+  for (int i = 0; i < count; ++i) say_line(slots[i]);
 }
 
 void Remove_User(UserSlots& slots, std::string_view name, int& count) {
@@ -34,10 +36,10 @@ void Remove_User(UserSlots& slots, std::string_view name, int& count) {
     }
   }
   if (found < 0) {
-    std::puts("Not register User in DB");
+    say_line("Not register User in DB");
     return;
   }
-  std::printf("Delete User %s \n", slots[found].c_str());
+  say_format("Delete User %s \n", slots[found].c_str());
   for (int i = found + 1; i < count; ++i) slots[i - 1] = slots[i];
   slots[count - 1].clear();
   --count;
@@ -47,18 +49,17 @@ void Register_User(UserSlots& slots, std::string_view name, int& count) {
   bool present = false;
   for (int i = 0; i < count; ++i) {
     if (slots[i] == name) {
-      std::puts("Register Already!!");
+      say_line("Register Already!!");
       present = true;
     }
   }
   if (present) return;
   if (count >= kMaxUsers) {
-    std::printf("User list is full (%d users); remove a user first\n",
-                kMaxUsers);
+    say_format("User list is full (%d users); remove a user first\n", kMaxUsers);
     return;
   }
   slots[count] = std::string(name);
-  std::printf("Complete %s\n", slots[count].c_str());
+  say_format("Complete %s\n", slots[count].c_str());
   ++count;
 }
 
@@ -69,3 +70,5 @@ void seed_users(UserSlots& slots, int& count) {
   slots[2] = "userC";
   count = 3;
 }
+
+}  // namespace printdesk

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace printdesk {
+
 constexpr int kMaxUsers = 100;
 
 using UserSlots = std::array<std::string, kMaxUsers>;
@@ -23,3 +25,5 @@ void Register_User(UserSlots& slots, std::string_view name, int& count);
 
 // Clears the table and registers the three users every run starts with.
 void seed_users(UserSlots& slots, int& count);
+
+}  // namespace printdesk

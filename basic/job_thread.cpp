@@ -4,6 +4,8 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 
+namespace printdesk {
+
 void basic_print_start(const std::string& user, const std::string& file) {
   QueueAttempt attempt = queue_job(user, file);
   if (attempt.worker) {
@@ -14,3 +16,5 @@ void basic_print_start(const std::string& user, const std::string& file) {
     write_overflow();
   }
 }
+
+}  // namespace printdesk

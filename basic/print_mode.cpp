@@ -1,10 +1,11 @@
 #include "basic/print_mode.h"
 
-#include <cstdio>
-
+#include "console/output.h"
 #include "basic/job_thread.h"
 #include "console/print_requests.h"
 #include "state/printer_state.h"
+
+namespace printdesk {
 
 bool basic_print_mode(UserSlots& slots, int& count) {
   for (;;) {
@@ -15,7 +16,9 @@ bool basic_print_mode(UserSlots& slots, int& count) {
     } else if (Check_User(slots, username, count) == 1) {
       start_job_thread(username, contentname, basic_print_start);
     } else {
-      std::puts("Not exist User");
+      say_line("Not exist User");
     }
   }
 }
+
+}  // namespace printdesk

@@ -5,5 +5,9 @@
 
 #include "admin/user_table.h"
 
+namespace printdesk {
+
 // Runs until "return main"; false when the input has ended.
 bool basic_print_mode(UserSlots& slots, int& count);
+
+}  // namespace printdesk

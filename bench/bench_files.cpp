@@ -14,6 +14,8 @@
 
 #include "platform/write_all.h"
 
+using namespace printdesk;
+
 namespace {
 
 std::string folder;

@@ -20,6 +20,8 @@
 #include "process_bench.h"
 #include "report.h"
 
+using namespace printdesk;
+
 namespace {
 
 // A benchmark that did not run, or a session that did not go as scripted:

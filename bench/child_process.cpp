@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace printdesk;
+
 double now_ms() {
   std::chrono::duration<double, std::milli> since =
       std::chrono::steady_clock::now().time_since_epoch();

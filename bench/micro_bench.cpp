@@ -23,6 +23,9 @@
 #include "state/printer_state.h"
 #include "support/printed_measure.h"
 #include "support/state_reset.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 

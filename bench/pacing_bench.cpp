@@ -8,6 +8,8 @@
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
 
+using namespace printdesk;
+
 namespace {
 
 void refill_ink(int ink_units) {

@@ -14,6 +14,8 @@
 #include "printing/measure.h"
 #include "support/test_files.h"
 
+using namespace printdesk;
+
 namespace {
 
 // The printer's pauses, as the session must take them.

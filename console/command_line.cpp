@@ -1,8 +1,10 @@
 #include "console/command_line.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "console/output.h"
+#include "platform/console.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
@@ -13,6 +15,7 @@
 #define PRINTDESK_SAMPLES_DIR "/usr/local/share/printdesk/samples"
 #endif
 
+namespace printdesk {
 namespace {
 
 std::string help_text(const ProgramInfo& program) {
@@ -51,10 +54,7 @@ std::string help_text(const ProgramInfo& program) {
   return text;
 }
 
-bool put_out(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
-}
+bool put_out(const std::string& text) { return platform::write_out(text); }
 
 // The argument as one line of text: control bytes shown as '?'.
 std::string shown(const char* argument) {
@@ -82,7 +82,9 @@ int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
   int odd = 1;
   while (odd < argc && known(argv[odd])) ++odd;
   if (odd == argc) odd = 2;
-  std::fprintf(stderr, "%s: unexpected argument '%s'; it takes none, or --help or --version alone\n",
-               program.name, shown(argv[odd]).c_str());
+  say_error(std::string(program.name) + ": unexpected argument '" + shown(argv[odd]) +
+            "'; it takes none, or --help or --version alone\n");
   return 2;
 }
+
+}  // namespace printdesk

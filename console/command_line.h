@@ -4,6 +4,8 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 struct ProgramInfo {
   const char* name;         // as installed: "printdesk" or "printdesk_basic"
   bool writes_status_file;  // printdesk's Screen_Interface.txt
@@ -16,3 +18,5 @@ struct ProgramInfo {
 // printer-state lock.
 int answer_command_line(int argc, char** argv, const ProgramInfo& program)
     EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

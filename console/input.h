@@ -19,14 +19,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+
+namespace printdesk {
 
 constexpr std::size_t kConsoleTextBytes = 4096;
 constexpr char kOverLongMark = '\0';
-
-// The stream the console reads; standard input unless a test sets another.
-void set_console_input(std::FILE* in);
 
 // Skips white space, newlines included, and reads one token. False when the
 // input ends before a token begins.
@@ -36,3 +34,5 @@ void drop_rest_of_line();
 // Reads one line without its newline (nor a carriage return before that).
 // False when the input has ended.
 bool read_line(std::string* line);
+
+}  // namespace printdesk

@@ -1,29 +1,26 @@
 // printdesk: the printer console that also keeps Screen_Interface.txt up to
 // date for an outside display.
-#include <cstdio>
 #include <cstdlib>
 
 #include "admin/message_charset.h"
 #include "console/command_line.h"
 #include "console/main_menu.h"
 #include "console/print_control.h"
-#include "platform/broken_pipe.h"
+#include "platform/process.h"
 #include "printing/folder_claim.h"
 #include "printing/shutdown.h"
 #include "printing/status_file.h"
 #include "state/state_change.h"
 
 int main(int argc, char** argv) {
-  platform::ignore_broken_pipe();
+  using namespace printdesk;
+  platform::prepare_standard_streams();
   int answered = answer_command_line(argc, argv, {"printdesk", true});
   if (answered >= 0) return answered;
   start_signal_thread();
   choose_message_charset();
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   claim_folder();
   report_state_change = Screen_Interface;
-  int status = run_console(print_mode);
   // The exit choice ends the process at once, even while a job prints.
-  std::fflush(stdout);
-  std::_Exit(status);
+  std::_Exit(run_console(print_mode));
 }

@@ -1,13 +1,15 @@
 #include "console/main_menu.h"
 
-#include <cstdio>
 #include <string>
 
 #include "admin/admin_control.h"
 #include "console/input.h"
+#include "console/output.h"
 #include "printing/job_launch.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
+
+namespace printdesk {
 
 namespace {
 
@@ -27,7 +29,7 @@ constexpr const char kAdminMenu[] =
 bool admin_mode(UserSlots& slots, int& count) {
   int staying = 1;
   while (staying != 0) {
-    std::puts(kAdminMenu);
+    say_line(kAdminMenu);
     std::string line;
     if (!read_line(&line)) return false;
     staying = Admin_Control(line, slots, ink_paper_data, count);
@@ -45,7 +47,7 @@ void show_stock() {
     paper = ink_paper_data[0];
     ink = ink_paper_data[1];
   }
-  std::printf("%d  %d\n", whole_units(paper), whole_units(ink));
+  say_format("%d  %d\n", whole_units(paper), whole_units(ink));
 }
 
 int run_console(PrintMode print_mode) {
@@ -56,7 +58,7 @@ int run_console(PrintMode print_mode) {
   state_changed();
 
   for (;;) {
-    std::puts(kMainMenu);
+    say_line(kMainMenu);
     std::string choice;
     if (!read_token(&choice)) break;
     drop_rest_of_line();
@@ -72,7 +74,7 @@ int run_console(PrintMode print_mode) {
         show_stock();
         break;
       case '4':
-        std::puts("Goodbye.");
+        say_line("Goodbye.");
         return 0;
       default:
         break;
@@ -82,3 +84,5 @@ int run_console(PrintMode print_mode) {
   wait_for_job_threads();
   return 0;
 }
+
+}  // namespace printdesk

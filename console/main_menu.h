@@ -4,6 +4,8 @@
 
 #include "admin/user_table.h"
 
+namespace printdesk {
+
 // A program's print mode; returns false when the console input has ended.
 using PrintMode = bool (*)(UserSlots& slots, int& count);
 
@@ -14,3 +16,5 @@ int run_console(PrintMode print_mode);
 
 // The stock as whole numbers: "paper  ink".
 void show_stock();
+
+}  // namespace printdesk

@@ -1,10 +1,11 @@
 #include "console/print_control.h"
 
-#include <cstdio>
-
+#include "console/output.h"
 #include "console/print_requests.h"
 #include "printing/job_thread.h"
 #include "state/printer_state.h"
+
+namespace printdesk {
 
 int print_num = 0;
 
@@ -17,7 +18,7 @@ void Print_Control(const std::string& user, const std::string& file,
   } else if (Check_User(slots, user, count) == 1) {
     start_job_thread(user, file, print_start);
   } else {
-    std::puts("Not exist User");
+    say_line("Not exist User");
   }
 }
 
@@ -29,3 +30,5 @@ bool print_mode(UserSlots& slots, int& count) {
   }
   return true;
 }
+
+}  // namespace printdesk

@@ -6,6 +6,8 @@
 
 #include "admin/user_table.h"
 
+namespace printdesk {
+
 // Set by "return main" to end the print mode.
 extern int print_num;
 
@@ -14,3 +16,5 @@ void Print_Control(const std::string& user, const std::string& file,
 
 // Runs the print mode until "return main"; false when the input has ended.
 bool print_mode(UserSlots& slots, int& count);
+
+}  // namespace printdesk

@@ -1,11 +1,12 @@
 #include "console/print_requests.h"
 
-#include <cstdio>
-
 #include "console/input.h"
-#include "platform/platform.h"
+#include "console/output.h"
+#include "platform/clock.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
+
+namespace printdesk {
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr const char kPrintPrompt[] =
 
 bool read_print_request() {
   platform::sleep_ms(kPromptPauseMs);
-  std::puts(kPrintPrompt);
+  say_line(kPrintPrompt);
   if (!read_token(&username) || !read_token(&contentname)) return false;
   drop_rest_of_line();
   return true;
@@ -44,5 +45,7 @@ void request_stop() {
     if (stopping) Stop_Signal = 1;
   }
   if (changed) state_changed();
-  if (!stopping) std::puts("Not exist printing file.");
+  if (!stopping) say_line("Not exist printing file.");
 }
+
+}  // namespace printdesk

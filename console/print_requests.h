@@ -6,6 +6,8 @@
 
 #include "printing/job_launch.h"
 
+namespace printdesk {
+
 // Pauses 500 ms, writes the prompt and reads a user name and a file name,
 // dropping the rest of the line. False when the input has ended.
 bool read_print_request();
@@ -15,3 +17,5 @@ bool is_stop_request(const std::string& user, const std::string& file);
 
 // "stop print": stops the printing job, or says that nothing prints.
 void request_stop();
+
+}  // namespace printdesk

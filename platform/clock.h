@@ -1,10 +1,20 @@
-// Reading the clocks without the printer's seam: the local time of a given
-// moment, for what only shows a time (the panel's "as of").
+// The clocks and the sleep. local_time, steady_us and sleep_us go through the
+// seam's hooks (platform/hooks.h), so tests run the printer on a fake clock
+// with no real waiting; none of them may be called holding the printer-state
+// lock. local_time_at is for what only shows a time (the panel's "as of").
 #pragma once
 
 #include <ctime>
 
 namespace printdesk::platform {
+
+// Broken-down local time now; false when the clock cannot be read.
+bool local_time(std::tm* out);
+// Microseconds on a clock that only moves forward, from an arbitrary start.
+long long steady_us();
+// Sleeps at least the time asked (nothing for 0 or less).
+void sleep_us(long long us);
+inline void sleep_ms(int ms) { sleep_us(ms * 1000LL); }
 
 // The broken-down local time of when; false when it cannot be had.
 bool local_time_at(std::time_t when, std::tm* out);

@@ -13,6 +13,8 @@
 
 #include "platform/thread_annotations.h"
 
+namespace printdesk {
+
 class CAPABILITY("mutex") Mutex {
  public:
   Mutex() = default;
@@ -87,3 +89,5 @@ class CondVar {
  private:
   std::condition_variable signal_;
 };
+
+}  // namespace printdesk

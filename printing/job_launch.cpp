@@ -1,11 +1,11 @@
 #include "printing/job_launch.h"
 
-#include <cstdio>
-
-#include "platform/platform.h"
+#include "console/output.h"
+#include "platform/threads.h"
 #include "printing/job_queue.h"
 #include "state/printer_state.h"
 
+namespace printdesk {
 namespace {
 
 void job_thread_ended() EXCLUDES(printer_state_lock) {
@@ -30,9 +30,9 @@ bool start_job_thread(const std::string& user, const std::string& file,
       &started);
   if (!running) {
     job_thread_ended();
-    std::printf("Cannot start a print job for %s now; nothing is queued, "
-                "please ask again\n",
-                file.c_str());
+    say_format("Cannot start a print job for %s now; nothing is queued, "
+               "please ask again\n",
+               file.c_str());
     return false;
   }
   thread = started;
@@ -59,5 +59,7 @@ QueueAttempt queue_job(const std::string& user, const std::string& file) {
 }
 
 void write_waiting_number(int ahead) {
-  std::printf("Waiting Number is %d\n", ahead);
+  say_format("Waiting Number is %d\n", ahead);
 }
+
+}  // namespace printdesk

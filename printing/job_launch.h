@@ -7,6 +7,8 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 using JobThreadBody = void (*)(const std::string& user, const std::string& file);
 
 // Starts body on a new job thread with its own copy of the names and keeps
@@ -31,3 +33,5 @@ QueueAttempt queue_job(const std::string& user, const std::string& file)
 
 // Tells a queued job that is not the worker how many jobs are ahead of it.
 void write_waiting_number(int ahead) EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

@@ -1,6 +1,8 @@
 #include "printing/job_queue.h"
 
-#include <cstdio>
+#include "console/output.h"
+
+namespace printdesk {
 
 std::string userarray[kQueueRows];
 std::string contentarray[kQueueRows];
@@ -22,6 +24,7 @@ void pop_Queue() {
   --arraysize;
 }
 
+// For tests, which start each case afresh: the queue as at program start.
 void clear_queue() {
   for (int i = 0; i < kQueueRows; ++i) {
     userarray[i].clear();
@@ -30,4 +33,6 @@ void clear_queue() {
   arraysize = 0;
 }
 
-void write_overflow() { std::puts("OverFlow!"); }
+void write_overflow() { say_line("OverFlow!"); }
+
+}  // namespace printdesk

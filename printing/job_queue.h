@@ -9,6 +9,8 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 constexpr int kQueueRows = 5;
 
 extern std::string userarray[kQueueRows] GUARDED_BY(printer_state_lock);
@@ -24,8 +26,7 @@ int push_Queue(std::string_view user, std::string_view file) REQUIRES(printer_st
 // removed, row 0 still names it. Only called on a non-empty queue.
 void pop_Queue() REQUIRES(printer_state_lock);
 
-// Empties the queue and its rows, as at program start.
-void clear_queue() REQUIRES(printer_state_lock);
-
 // What a job beyond the fifth is told (without the lock).
 void write_overflow() EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

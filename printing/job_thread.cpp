@@ -6,6 +6,8 @@
 #include "printing/waiting_sheets.h"
 #include "state/state_change.h"
 
+namespace printdesk {
+
 void print_start(const std::string& user, const std::string& file) {
   QueueAttempt attempt = queue_job(user, file);
   if (!attempt.queued) write_overflow();
@@ -20,3 +22,5 @@ void print_start(const std::string& user, const std::string& file) {
     write_waiting_number(attempt.ahead);
   }
 }
+
+}  // namespace printdesk

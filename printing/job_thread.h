@@ -5,4 +5,8 @@
 
 #include <string>
 
+namespace printdesk {
+
 void print_start(const std::string& user, const std::string& file);
+
+}  // namespace printdesk

@@ -1,43 +1,26 @@
 #include "printing/line_reader.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include "platform/platform.h"
-#include "printing/job_source.h"
-
+namespace printdesk {
 namespace {
 
 bool fill(LineReader& reader) {
   if (reader.at_end) return false;
-  for (;;) {
-    ssize_t got = platform::read_file(reader.fd, reader.buffer.data(), reader.buffer.size());
-    if (got > 0) {
-      reader.pos = 0;
-      reader.len = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    reader.at_end = true;  // end of file, or a read error ends the text
-    return false;
+  long long got = platform::read_file(*reader.file, reader.buffer.data(), reader.buffer.size());
+  if (got > 0) {
+    reader.pos = 0;
+    reader.len = static_cast<std::size_t>(got);
+    return true;
   }
+  reader.at_end = true;  // end of file, or a read error ends the text
+  return false;
 }
 
 }  // namespace
 
-UniqueFd open_job_source(const std::string& name) {
-  // Jobs are the text files of the printer's own folder: a name that reaches
-  // into another folder (a path) names no job. Nor does a name holding a NUL
-  // byte (an over-long console token is marked so): the system would read
-  // it as the shorter name before the NUL.
-  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-    return UniqueFd();
-  }
-  return open_confined_regular_file(name);
-}
-
-void start_reading(LineReader& reader, int fd) {
-  reader.fd = fd;
+void start_reading(LineReader& reader, const platform::File& file) {
+  reader.file = &file;
   reader.buffer.resize(kJobBufferBytes);
   reader.pos = reader.len = 0;
   reader.at_end = false;
@@ -69,3 +52,5 @@ bool next_line(LineReader& reader, std::string_view* text) {
   *text = std::string_view(reader.line, taken);
   return true;
 }
+
+}  // namespace printdesk

@@ -9,19 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/unique_fd.h"
+#include "platform/files.h"
+
+namespace printdesk {
 
 constexpr std::size_t kLineReadBytes = 254;
 // How much of a job file is read at a time, to print it or to measure it.
 constexpr std::size_t kJobBufferBytes = 64 * 1024;
 
-// Opens a job's source file, a file of the working folder, for reading;
-// invalid when it cannot be opened, the name is a path or holds a NUL byte,
-// or it is not a regular file inside the folder (printing/job_source.h).
-UniqueFd open_job_source(const std::string& name);
-
 struct LineReader {
-  int fd = -1;
+  const platform::File* file = nullptr;
   std::vector<char> buffer;
   std::size_t pos = 0;
   std::size_t len = 0;
@@ -30,7 +27,9 @@ struct LineReader {
   char line[kLineReadBytes];
 };
 
-void start_reading(LineReader& reader, int fd);
+void start_reading(LineReader& reader, const platform::File& file);
 // The next line's text (cut at a NUL); false at the end of the file or on a
 // read error.
 bool next_line(LineReader& reader, std::string_view* text);
+
+}  // namespace printdesk

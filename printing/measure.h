@@ -8,7 +8,10 @@
 #include <climits>
 #include <string>
 
+#include "platform/files.h"
 #include "state/printer_state.h"
+
+namespace printdesk {
 
 constexpr int kLineWidth = 30;
 constexpr int kLinesPerSheet = 10;
@@ -29,7 +32,7 @@ int Compare_RealInk(int need) EXCLUDES(printer_state_lock);
 int Compare_RealPaper(int need) EXCLUDES(printer_state_lock);
 
 // Measures an open file from its current position to its end.
-JobMeasure measure_open_file(int fd) EXCLUDES(printer_state_lock);
+JobMeasure measure_open_file(const platform::File& file) EXCLUDES(printer_state_lock);
 
 // A need no stock meets: stock never exceeds its capacity.
 constexpr long long kBeyondAnyStock = INT_MAX;
@@ -40,7 +43,7 @@ constexpr long long kBeyondAnyStock = INT_MAX;
 // sheets are then kBeyondAnyStock (lines as far as read), which the check
 // refuses for both as the whole measure would be. A job that may be admitted
 // is always measured whole, with the same result as measure_open_file.
-JobMeasure measure_for_admission(int fd) EXCLUDES(printer_state_lock);
+JobMeasure measure_for_admission(const platform::File& file) EXCLUDES(printer_state_lock);
 
 // The ink a line takes: its first 30 characters.
 inline long long ink_for_line(std::size_t text_length) {
@@ -50,3 +53,5 @@ inline long long ink_for_line(std::size_t text_length) {
 }
 
 int saturate_to_int(long long count);
+
+}  // namespace printdesk

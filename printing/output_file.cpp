@@ -1,11 +1,10 @@
 #include "printing/output_file.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 
-#include "platform/platform.h"
+#include "platform/pause_point.h"
 
+namespace printdesk {
 namespace {
 
 constexpr int kMostSuffixes = 9999;
@@ -21,27 +20,28 @@ std::string with_suffix(const std::string& wanted, int suffix) {
 }
 
 void cut_back(JobOutput& out) EXCLUDES(printer_state_lock) {
-  if (platform::truncate_file(out.file.fd, out.kept) != 0) return;
-  if (out.kept == 0 && platform::remove_file(out.name.c_str()) == 0) out.removed = true;
+  if (!platform::cut_file(out.file, out.kept)) return;
+  if (out.kept == 0 && platform::remove_file(out.name)) out.removed = true;
 }
 
 }  // namespace
 
-UniqueFd create_output_file(const std::string& wanted, std::string* name) {
+platform::File create_output_file(const std::string& wanted, std::string* name) {
   for (int suffix = 0; suffix <= kMostSuffixes; ++suffix) {
     std::string candidate = suffix == 0 ? wanted : with_suffix(wanted, suffix);
-    UniqueFd file = platform::open_file(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (file.valid()) {
+    platform::File file;
+    if (platform::create_new_file(candidate, &file)) {
       *name = candidate;
       return file;
     }
     if (errno != EEXIST) break;
   }
-  return UniqueFd();
+  return platform::File();
 }
 
 OutputStep start_job_output(const std::string& wanted, JobOutput* out) {
-  if (!begin_file_write()) return OutputStep::kShuttingDown;
+  FileWrite write;
+  if (!write.begun()) return OutputStep::kShuttingDown;
   out->file = create_output_file(wanted, &out->name);
   MutexLock hold(printer_state_lock);
   if (out->file.valid()) {
@@ -49,17 +49,18 @@ OutputStep start_job_output(const std::string& wanted, JobOutput* out) {
     head_job = HeadJob::kPrinting;
     head_job_output = out->name;
   }
-  end_file_write_locked();
+  write.end_locked();
   return out->file.valid() ? OutputStep::kDone : OutputStep::kFailed;
 }
 
 OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long ink,
                             int sheets, bool completes_job) {
-  if (!begin_file_write()) return OutputStep::kShuttingDown;
+  FileWrite write;
+  if (!write.begun()) return OutputStep::kShuttingDown;
   platform::pause_point(platform::PausePoint::kWorkerWritingOutput);
-  bool written = platform::write_all(out.file.fd, bytes);
+  bool written = platform::write_file(out.file, bytes);
   if (written) {
-    out.kept += static_cast<off_t>(bytes.size());
+    out.kept += static_cast<long long>(bytes.size());
   } else {
     cut_back(out);
   }
@@ -69,12 +70,13 @@ OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long 
     ink_paper_data[0] -= static_cast<double>(sheets);
     if (completes_job) head_job = HeadJob::kFinished;
   }
-  end_file_write_locked();
+  write.end_locked();
   return written ? OutputStep::kDone : OutputStep::kFailed;
 }
 
 void abandon_output(JobOutput& out) {
-  if (!begin_file_write()) return;
-  cut_back(out);
-  end_file_write();
+  FileWrite write;
+  if (write.begun()) cut_back(out);
 }
+
+}  // namespace printdesk

@@ -6,27 +6,27 @@
 // that ends its write; a failed write cuts the file back to its whole writes,
 // so it never ends in part of a page, and removes it when that leaves
 // nothing. Each creation, write and cut is a file write bracketed for the
-// signal thread (begin_file_write in state/printer_state.h): it waits for
-// the one under way before it reports, and once it has marked the shutdown
-// none begins (printing/shutdown.h). None of it may be called holding
+// signal thread (FileWrite in state/printer_state.h): it waits for the one
+// under way before it reports, and once it has marked the shutdown none
+// begins (printing/shutdown.h). None of it may be called holding
 // printer_state_lock.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "platform/files.h"
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 // Creates the file exclusively; on success *name says which name it got.
-UniqueFd create_output_file(const std::string& wanted, std::string* name)
+platform::File create_output_file(const std::string& wanted, std::string* name)
     EXCLUDES(printer_state_lock);
 
 struct JobOutput {
-  UniqueFd file;
+  platform::File file;
   std::string name;
-  off_t kept = 0;        // bytes that reached the file in whole writes
+  long long kept = 0;    // bytes that reached the file in whole writes
   bool removed = false;  // a failed write left it empty, and it went
 };
 
@@ -49,3 +49,5 @@ OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long 
 // Gives up on an output that will get nothing more: cut back as after a
 // failed write.
 void abandon_output(JobOutput& out) EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

@@ -1,21 +1,23 @@
 #include "printing/print_engine.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "console/output.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/pacing.h"
-#include "platform/platform.h"
+#include "platform/pause_point.h"
 #include "printing/job_queue.h"
+#include "printing/job_source.h"
 #include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/output_file.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
 
+namespace printdesk {
 namespace {
 
 constexpr int kPagePauseMs = 1000;
@@ -34,7 +36,7 @@ void read_naming_time(std::tm* time) {
   if (platform::local_time(&now)) {
     *time = now;
   } else {
-    std::puts("The local time cannot be read; the last reading is used");
+    say_line("The local time cannot be read; the last reading is used");
   }
 }
 
@@ -76,11 +78,11 @@ bool admit(const JobMeasure& need) {
   int paper_ok = Compare_RealPaper(saturate_to_int(need.sheets));
   if (ink_ok && paper_ok) return true;
   if (!ink_ok && paper_ok) {
-    std::puts("Ink is not enough...Request Admin\n");
+    say_line("Ink is not enough...Request Admin\n");
   } else if (ink_ok) {
-    std::puts("Paper is not enough...Request Admin\n");
+    say_line("Paper is not enough...Request Admin\n");
   } else {
-    std::puts("Ink & Paper are not enough...Request Admin\n");
+    say_line("Ink & Paper are not enough...Request Admin\n");
   }
   return false;
 }
@@ -90,18 +92,22 @@ OutputStep end_page(JobOutput& out, std::string* page, long long ink, bool compl
                     std::tm* naming) EXCLUDES(printer_state_lock) {
   read_naming_time(naming);
   *page += timeToString(*naming);
-  *page += '\n';
+  *page += platform::line_end();
   return append_to_output(out, *page, ink, 1, completes_job);
 }
 
 // Appends one line as printed: at most 30 characters, ended by a newline
 // that takes no ink when the line was cut at the width or by a NUL byte (so
-// a cut line never runs on into the next). Returns the ink it takes.
+// a cut line never runs on into the next). Returns the ink it takes: one
+// unit for each character, the line's own newline among them.
 long long print_line(std::string_view text, bool cut_by_nul, std::string* page) {
   long long width = ink_for_line(text.size());
-  page->append(text.data(), static_cast<std::size_t>(width));
-  bool cut_at_width = width == kLineWidth && text[kLineWidth - 1] != '\n';
-  if (cut_at_width || cut_by_nul) page->push_back('\n');
+  std::string_view printed = text.substr(0, static_cast<std::size_t>(width));
+  bool own_newline = !printed.empty() && printed.back() == '\n';
+  if (own_newline) printed.remove_suffix(1);
+  page->append(printed);
+  bool cut_at_width = width == kLineWidth && !own_newline;
+  if (own_newline || cut_at_width || cut_by_nul) page->append(platform::line_end());
   return width;
 }
 
@@ -121,11 +127,11 @@ JobEnd after_write(OutputStep step) {
 // source that changed since it was measured can then neither run the stock
 // below zero nor take more than was checked; the page it leaves unfinished
 // still gets its stamp.
-JobEnd print_pages(int source, const JobMeasure& need, JobOutput& out, std::tm* naming)
-    EXCLUDES(printer_state_lock) {
+JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutput& out,
+                   std::tm* naming) EXCLUDES(printer_state_lock) {
   LineReader reader;
   start_reading(reader, source);
-  Pacer pacer = start_pacing();
+  platform::Pacer pacer = platform::start_pacing();
   std::string page;
   long long page_ink = 0;
   long long ink_left = need.ink;
@@ -152,62 +158,59 @@ JobEnd print_pages(int source, const JobMeasure& need, JobOutput& out, std::tm* 
     page.clear();
     page_ink = 0;
     state_changed();
-    if (!last) pace_step(pacer, kPagePauseMs);
+    if (!last) platform::pace_step(pacer, kPagePauseMs);
   }
   return JobEnd::kComplete;
 }
 
 // Whether the source is still the file that was measured, as far as its
 // identity, size and modification time tell.
-bool unchanged(int source, const struct stat& measured) EXCLUDES(printer_state_lock) {
-  struct stat now {};
-  if (platform::stat_file(source, &now) != 0) return false;
-  return now.st_dev == measured.st_dev && now.st_ino == measured.st_ino &&
-         now.st_size == measured.st_size &&
-         now.st_mtim.tv_sec == measured.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == measured.st_mtim.tv_nsec;
+bool unchanged(const platform::File& source, const platform::FileIdentity& measured)
+    EXCLUDES(printer_state_lock) {
+  platform::FileIdentity now;
+  return platform::identify_file(source, &now) && now == measured;
 }
 
 void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
-  UniqueFd source = open_job_source(current_contentname);
+  platform::File source = open_job_file_to_print(current_contentname);
   if (!source.valid()) {
-    std::puts("Not exist File!!.\n");
+    say_line("Not exist File!!.\n");
     return;
   }
-  struct stat measured {};
-  bool known = platform::stat_file(source.fd, &measured) == 0;
-  JobMeasure need = measure_for_admission(source.fd);
+  platform::FileIdentity measured;
+  bool known = platform::identify_file(source, &measured);
+  JobMeasure need = measure_for_admission(source);
   if (!admit(need)) return;
 
   JobOutput out;
   OutputStep created = start_job_output(makeToString(*naming), &out);
   if (created != OutputStep::kDone) {
     if (created == OutputStep::kFailed) {
-      std::printf("Cannot create an output file for %s of %s; it is not printed\n",
-                  current_contentname.c_str(), current_username.c_str());
+      say_format("Cannot create an output file for %s of %s; it is not printed\n",
+                 current_contentname.c_str(), current_username.c_str());
     }
     return;
   }
   state_changed();
   JobEnd end = JobEnd::kWriteFailed;
-  if (platform::seek_file(source.fd, 0, SEEK_SET) == 0) {
-    end = print_pages(source.fd, need, out, naming);
+  if (platform::rewind_file(source)) {
+    end = print_pages(source, need, out, naming);
   } else {
     abandon_output(out);
   }
-  if (end == JobEnd::kComplete && known && !unchanged(source.fd, measured)) {
+  if (end == JobEnd::kComplete && known && !unchanged(source, measured)) {
     end = JobEnd::kSourceChanged;
   }
-  bool closed = out.file.close() == 0;
+  bool closed = out.file.close();
   if (end == JobEnd::kWriteFailed || !closed) {
-    std::printf("Output file %s could not be written completely\n", out.name.c_str());
+    say_format("Output file %s could not be written completely\n", out.name.c_str());
     if (out.removed) {
-      std::printf("Nothing of %s for %s was printed; its empty output file was removed\n",
-                  current_contentname.c_str(), current_username.c_str());
+      say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
+                 current_contentname.c_str(), current_username.c_str());
     }
   } else if (end == JobEnd::kSourceChanged) {
-    std::printf("Output file %s is incomplete: its source file changed while it printed\n",
-                out.name.c_str());
+    say_format("Output file %s is incomplete: its source file changed while it printed\n",
+               out.name.c_str());
   }
 }
 
@@ -253,3 +256,5 @@ void print() {
   // The run has cleared its flags: the printer is idle again.
   state_changed();
 }
+
+}  // namespace printdesk

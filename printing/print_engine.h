@@ -15,6 +15,8 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 // Prints until the queue is empty, then clears printing, Stop_Signal and the
 // worker-running mark in the same locked step that finds it empty. Reports
 // each admission, each printed page and the end of the run
@@ -29,3 +31,5 @@ void update_reseve() EXCLUDES(printer_state_lock);
 std::string timeToString(const std::tm& time);
 // "YYYYMMDDhhmmss.txt", the output file name.
 std::string makeToString(const std::tm& time);
+
+}  // namespace printdesk

@@ -1,30 +1,17 @@
 #include "printing/shutdown.h"
 
-#include <signal.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "console/output.h"
+#include "platform/process.h"
 #include "printing/job_queue.h"
 
+namespace printdesk {
 namespace {
 
 // Ample for one page on a working disk, and short enough that the process
 // ends within a second of the signal even when the disk hangs.
 constexpr std::chrono::milliseconds kLongestWriteWait{500};
-
-sigset_t ending_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction now {};
-    if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
-    sigaddset(&set, signo);
-  }
-  return set;
-}
 
 std::string unprinted_report() REQUIRES(printer_state_lock) {
   std::string report;
@@ -40,32 +27,15 @@ std::string unprinted_report() REQUIRES(printer_state_lock) {
   return report;
 }
 
-// Only when no thread is in the middle of writing to it, so that a console
-// blocked on a full pipe cannot hold up the end.
-void flush_console() {
-  if (ftrylockfile(stdout) != 0) return;
-  std::fflush(stdout);
-  funlockfile(stdout);
-}
-
-void wait_for_signal(sigset_t set) {
-  int signo = 0;
-  if (sigwait(&set, &signo) != 0) return;
+void end_for_signal(int number) {
   std::string report = stop_for_signal(kLongestWriteWait);
-  flush_console();
-  platform::write_all(STDERR_FILENO, report);
-  std::_Exit(128 + signo);
+  say_error(report);
+  std::_Exit(128 + number);
 }
 
 }  // namespace
 
-void start_signal_thread() {
-  sigset_t set = ending_signals();
-  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
-  if (!platform::start_thread([set] { wait_for_signal(set); }, nullptr)) {
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  }
-}
+void start_signal_thread() { platform::watch_end_signals(end_for_signal); }
 
 std::string stop_for_signal(std::chrono::milliseconds longest_wait) {
   using Clock = std::chrono::steady_clock;
@@ -79,3 +49,5 @@ std::string stop_for_signal(std::chrono::milliseconds longest_wait) {
   }
   return unprinted_report();
 }
+
+}  // namespace printdesk

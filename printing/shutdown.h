@@ -1,12 +1,12 @@
-// Ending the process on SIGTERM, SIGINT or SIGHUP without leaving anything
-// that looks finished and is not. A signal thread takes the signals with
-// sigwait, so nothing runs in a signal handler: it marks the shutdown (the
-// worker prints no further line and takes no further job, and no file write
-// begins), gives the writes to an output or the status file in progress a
-// moment to end,
-// tells on standard error which output file is incomplete and which queued
-// jobs were not printed, and ends the process with status 128 + the signal's
-// number, within a second of the signal.
+// Ending the process on an end-of-run signal (SIGTERM, SIGINT or SIGHUP;
+// their equivalents on Windows) without leaving anything that looks
+// finished and is not. A thread of its own takes the signals
+// (platform/process.h), so nothing runs in a signal handler: it marks the
+// shutdown (the worker prints no further line and takes no further job, and
+// no file write begins), gives the writes to an output or the status file in
+// progress a moment to end, tells on standard error which output file is
+// incomplete and which queued jobs were not printed, and ends the process
+// with status 128 + the signal's number, within a second of the signal.
 #pragma once
 
 #include <chrono>
@@ -14,11 +14,12 @@
 
 #include "state/printer_state.h"
 
-// Blocks the three signals in the calling thread, and so in every thread it
-// starts after this, and starts the signal thread. Call it first in main,
-// before any other thread exists. A signal the process was started with
-// ignored (nohup, a background job) stays ignored. When no thread can be
-// started the signals are unblocked again and end the process as before.
+namespace printdesk {
+
+// Starts the signal thread. Call it first in main, before any other thread
+// exists. A signal the process was started with ignored (nohup, a
+// background job) stays ignored. When no thread can be started the signals
+// end the process as they would have.
 void start_signal_thread() EXCLUDES(printer_state_lock);
 
 // What the signal thread does before it ends the process: marks the
@@ -27,3 +28,5 @@ void start_signal_thread() EXCLUDES(printer_state_lock);
 // none was queued).
 std::string stop_for_signal(std::chrono::milliseconds longest_wait)
     EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

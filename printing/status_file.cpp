@@ -1,19 +1,17 @@
 #include "printing/status_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/unique_fd.h"
+#include "platform/files.h"
+#include "platform/pause_point.h"
+#include "platform/process.h"
 #include "printing/job_queue.h"
 #include "printing/waiting_sheets.h"
 #include "state/printer_state.h"
 
+namespace printdesk {
 namespace {
 
 // Temporaries are ".Screen_Interface.txt.<pid>.<n>": a name no other
@@ -22,20 +20,19 @@ constexpr int kMostTemporaryTries = 100;
 std::atomic<unsigned> temporaries_made{0};
 
 std::string temporary_name() {
-  return std::string(".") + kStatusFileName + "." + std::to_string(::getpid()) + "." +
+  return std::string(".") + kStatusFileName + "." + std::to_string(platform::process_id()) + "." +
          std::to_string(temporaries_made.fetch_add(1));
 }
 
 // Creates a temporary of a fresh name, never opening a name that exists (a
 // link, a FIFO or another name of a file planted there).
-UniqueFd create_temporary(std::string* name) EXCLUDES(printer_state_lock) {
+platform::File create_temporary(std::string* name) EXCLUDES(printer_state_lock) {
   for (int tries = 0; tries < kMostTemporaryTries; ++tries) {
     *name = temporary_name();
-    UniqueFd file = platform::open_file(
-        name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file.valid() || errno != EEXIST) return file;
+    platform::File file;
+    if (platform::create_new_file(*name, &file) || errno != EEXIST) return file;
   }
-  return UniqueFd();
+  return platform::File();
 }
 
 // Rewrites are serialised from snapshot to rename, so the file always holds
@@ -78,7 +75,10 @@ std::string status_text(const StatusSnapshot& snap) EXCLUDES(printer_state_lock)
   lines[kNextUserLine] = next ? snap.next_user : std::string(kNoNextUser);
   lines[kNextSheetsLine] = std::to_string(next ? known_sheet_need(snap.next_file) : 0);
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines) {
+    text += line;
+    text += platform::line_end();
+  }
   return text;
 }
 
@@ -88,14 +88,16 @@ void Screen_Interface() {
   MutexLock order(status_writers);
   std::string text = status_text(take_snapshot());
   std::string temporary;
-  UniqueFd file = create_temporary(&temporary);
+  platform::File file = create_temporary(&temporary);
   if (!file.valid()) return;
-  bool written = platform::write_all(file.fd, text);
-  written = file.close() == 0 && written;
+  bool written = platform::write_file(file, text);
+  written = file.close() && written;
   platform::pause_point(platform::PausePoint::kStatusBeforeRename);
-  // rename replaces whatever entry holds the status file's name (a link
-  // included) and never writes through it.
-  if (!written || platform::rename_file(temporary.c_str(), kStatusFileName) != 0) {
-    platform::remove_file(temporary.c_str());
+  // The replace puts the new file in place of whatever entry holds the
+  // status file's name (a link included) and never writes through it.
+  if (!written || !platform::replace_file(temporary, kStatusFileName)) {
+    platform::remove_file(temporary);
   }
 }
+
+}  // namespace printdesk

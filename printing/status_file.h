@@ -11,4 +11,8 @@
 #include "state/printer_state.h"
 #include "state/status_format.h"
 
+namespace printdesk {
+
 void Screen_Interface() EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

@@ -1,31 +1,19 @@
 #include "printing/waiting_sheets.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/mutex.h"
-#include "platform/platform.h"
-#include "platform/unique_fd.h"
+#include "platform/pause_point.h"
 #include "printing/job_queue.h"
-#include "printing/line_reader.h"
+#include "printing/job_source.h"
 #include "printing/measure.h"
 
+namespace printdesk {
 namespace {
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  bool operator==(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
-  }
-};
+using platform::FileIdentity;
 
 struct KnownNeed {
   std::string name;
@@ -74,13 +62,6 @@ void store(const std::string& name, const FileIdentity& identity, int sheets)
   *slot = KnownNeed{name, identity, sheets, ++uses};
 }
 
-bool identify(int fd, FileIdentity* identity) {
-  struct stat info {};
-  if (platform::stat_file(fd, &info) != 0) return false;
-  *identity = FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-  return true;
-}
-
 bool under_measure(const FileIdentity& identity) REQUIRES(known_lock) {
   return std::find(being_measured.begin(), being_measured.end(), identity) !=
          being_measured.end();
@@ -106,10 +87,13 @@ bool claim_measure(const FileIdentity& identity) EXCLUDES(known_lock) {
 }
 
 void measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
-  UniqueFd source = open_job_source(name);
+  platform::File source = open_job_file(name);
   FileIdentity identity;
-  if (!source.valid() || !identify(source.fd, &identity) || !claim_measure(identity)) return;
-  int sheets = saturate_to_int(measure_open_file(source.fd).sheets);
+  if (!source.valid() || !platform::identify_file(source, &identity) ||
+      !claim_measure(identity)) {
+    return;
+  }
+  int sheets = saturate_to_int(measure_open_file(source).sheets);
   MutexLock hold(known_lock);
   being_measured.erase(std::find(being_measured.begin(), being_measured.end(), identity));
   store(name, identity, sheets);
@@ -128,9 +112,9 @@ void measure_waiting_jobs() {
 }
 
 int known_sheet_need(const std::string& file) {
-  UniqueFd source = open_job_source(file);
+  platform::File source = open_job_file(file);
   FileIdentity identity;
-  if (!source.valid() || !identify(source.fd, &identity)) return 0;
+  if (!source.valid() || !platform::identify_file(source, &identity)) return 0;
   MutexLock hold(known_lock);
   if (KnownNeed* need = find_identity(identity)) {
     need->used = ++uses;
@@ -140,7 +124,10 @@ int known_sheet_need(const std::string& file) {
   return earlier != nullptr ? earlier->sheets : 0;
 }
 
+// For tests, which start each case afresh.
 void forget_known_sheet_needs() {
   MutexLock hold(known_lock);
   known.clear();
 }
+
+}  // namespace printdesk

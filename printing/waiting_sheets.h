@@ -12,6 +12,8 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 // Measures the files of the jobs queued behind row 0 that are not known in
 // their present state, each once: for a file another job thread is
 // measuring, that thread's result is waited for.
@@ -23,5 +25,4 @@ void measure_waiting_jobs() EXCLUDES(printer_state_lock);
 // apart, never reads it.
 int known_sheet_need(const std::string& file) EXCLUDES(printer_state_lock);
 
-// Forgets every need known (a fresh start, for tests).
-void forget_known_sheet_needs() EXCLUDES(printer_state_lock);
+}  // namespace printdesk

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+namespace printdesk {
+
 Mutex printer_state_lock;
 
 double Real_Ink_paper[2] = {kPaperCapacity, kInkCapacity};
@@ -28,19 +30,22 @@ CondVar file_writes_done;
 HeadJob head_job = HeadJob::kNotStarted;
 std::string head_job_output;
 
-bool begin_file_write() {
+FileWrite::FileWrite() {
   MutexLock hold(printer_state_lock);
-  if (shutting_down) return false;
+  if (shutting_down) return;
   ++file_writes_in_progress;
-  return true;
+  open_ = true;
 }
 
-void end_file_write() {
+FileWrite::~FileWrite() {
+  if (!open_) return;
   MutexLock hold(printer_state_lock);
-  end_file_write_locked();
+  end_locked();
 }
 
-void end_file_write_locked() {
+void FileWrite::end_locked() {
+  if (!open_) return;
+  open_ = false;
   if (--file_writes_in_progress == 0) file_writes_done.SignalAll();
 }
 
@@ -51,3 +56,5 @@ int whole_units(double stock) {
   if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(whole);
 }
+
+}  // namespace printdesk

@@ -42,6 +42,8 @@
 #include "platform/thread_annotations.h"
 #include "state/status_format.h"
 
+namespace printdesk {
+
 extern Mutex printer_state_lock;
 
 // [0] paper in sheets, [1] ink in units (one unit per printed character).
@@ -84,12 +86,23 @@ extern bool shutting_down GUARDED_BY(printer_state_lock);
 extern int file_writes_in_progress GUARDED_BY(printer_state_lock);
 extern CondVar file_writes_done;
 
-// Brackets such a write. False, and nothing is to be written, once a signal
-// is ending the process. end_file_write_locked ends it inside a locked step
-// that records what the write did.
-bool begin_file_write() EXCLUDES(printer_state_lock);
-void end_file_write() EXCLUDES(printer_state_lock);
-void end_file_write_locked() REQUIRES(printer_state_lock);
+// Brackets such a write for as long as it lives. begun() is false, and
+// nothing is to be written, once a signal is ending the process.
+// end_locked() ends it inside a locked step that records what the write did;
+// otherwise it ends when it goes.
+class FileWrite {
+ public:
+  FileWrite() EXCLUDES(printer_state_lock);
+  ~FileWrite() EXCLUDES(printer_state_lock);
+  FileWrite(const FileWrite&) = delete;
+  FileWrite& operator=(const FileWrite&) = delete;
+
+  bool begun() const { return open_; }
+  void end_locked() REQUIRES(printer_state_lock);
+
+ private:
+  bool open_ = false;
+};
 
 // Where the job in queue row 0 stands, for the signal thread's report: not
 // started (under its admission check, or not yet taken), printing into the
@@ -101,3 +114,5 @@ extern std::string head_job_output GUARDED_BY(printer_state_lock);
 
 // The stock as a whole number, truncated toward zero (and kept within int).
 int whole_units(double stock);
+
+}  // namespace printdesk

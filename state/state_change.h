@@ -12,8 +12,12 @@
 
 #include "state/printer_state.h"
 
+namespace printdesk {
+
 // Set once, before any job thread starts.
 extern void (*report_state_change)();
 
 // Calls report_state_change, if set, unless a signal is ending the process.
 void state_changed() EXCLUDES(printer_state_lock);
+
+}  // namespace printdesk

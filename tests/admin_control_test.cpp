@@ -8,6 +8,8 @@
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 std::string from_hex(const std::string& hex) {

@@ -15,6 +15,8 @@
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 // Lines of 29 letters and a newline: 30 ink each.

@@ -19,6 +19,8 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 constexpr int kRequests = 400;

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -34,10 +37,7 @@ class ConsoleInputTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ConsoleInputTest, ReadsWhatTheInputHolds) {
   const Case& c = GetParam();
-  std::string input = c.input;
-  std::FILE* in = fmemopen(input.data(), input.size(), "r");
-  ASSERT_NE(in, nullptr);
-  set_console_input(in);
+  set_console_text(c.input);
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     std::string text = "left over";
@@ -52,8 +52,7 @@ TEST_P(ConsoleInputTest, ReadsWhatTheInputHolds) {
       EXPECT_TRUE(text == step.text) << "read " << i;  // no megabytes of diff
     }
   }
-  set_console_input(nullptr);
-  std::fclose(in);
+  set_console_text(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,9 @@
 #include "state/state_change.h"
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -33,17 +36,14 @@ class ConsoleTest : public EngineTest, public testing::WithParamInterface<Progra
     if (GetParam().writes_status) report_state_change = Screen_Interface;
   }
   void TearDown() override {
-    set_console_input(nullptr);
+    set_console_text(std::nullopt);
     EngineTest::TearDown();
   }
   std::string session(const std::string& input, int* status = nullptr) {
-    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-    if (input.empty()) in = std::fopen("/dev/null", "r");
-    set_console_input(in);
+    set_console_text(input);
     start_capture();
     int result = run_console(GetParam().print_mode);
     std::string out = captured();
-    std::fclose(in);
     if (status != nullptr) *status = result;
     return out;
   }

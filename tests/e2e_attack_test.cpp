@@ -15,6 +15,8 @@
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 class RealFaultTest : public EngineTest, public testing::WithParamInterface<Program> {

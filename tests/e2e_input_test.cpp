@@ -11,6 +11,8 @@
 #include "support/live_program.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 class ConsoleInputEndToEndTest : public EngineTest,

@@ -12,6 +12,8 @@
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 struct SignalCase {

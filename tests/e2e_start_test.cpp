@@ -13,6 +13,8 @@
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 // The messages as written in the source of this test (UTF-8).

@@ -15,6 +15,8 @@
 #include "support/live_program.h"
 #include "support/program_run.h"
 
+using namespace printdesk;
+
 namespace {
 
 // Lines of the source as printed (all shorter than 30 characters) with a

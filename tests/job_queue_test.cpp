@@ -4,6 +4,8 @@
 
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 using JobQueueTest = EngineTest;

@@ -1,6 +1,6 @@
 // Which names of the working folder open as a job's text file: only regular
 // files reached inside the folder, and never with an open that could block.
-#include "printing/line_reader.h"
+#include "printing/job_source.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 
 #include "printing/measure.h"
 #include "support/engine_fixture.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -45,7 +47,7 @@ class JobSourceTest : public EngineTest, public testing::WithParamInterface<Entr
 TEST_P(JobSourceTest, OnlyRegularFilesInsideTheFolderOpen) {
   GetParam().plant(outside_);
   bool opens = GetParam().opens;
-  EXPECT_EQ(open_job_source("job").valid(), opens);
+  EXPECT_EQ(open_job_file("job").valid(), opens);
   // The status file's measure of a waiting job goes the same way.
   EXPECT_EQ(Count_needpaper("job"), opens ? 2 : 0);
 }
@@ -80,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
               false},
         Entry{"link to /dev/zero", [](const fs::path&) { fs::create_symlink("/dev/zero", "job"); },
               false},
-        Entry{"folder", [](const fs::path&) { fs::create_directory("job"); }, false}));
+        Entry{"folder", [](const fs::path&) { fs::create_directory("job"); }, false},
+        // A second name of a file, which may lie anywhere on the same disk.
+        Entry{"hard link to a file outside the folder",
+              [](const fs::path& outside) { fs::create_hard_link(outside / "secret.txt", "job"); },
+              false},
+        Entry{"hard link to a file of the folder",
+              [](const fs::path&) { fs::create_hard_link("memo.txt", "job"); }, false}));
 
 }  // namespace

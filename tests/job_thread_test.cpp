@@ -16,6 +16,8 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 // Both programs' job threads, which must agree on what the user is told.

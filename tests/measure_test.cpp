@@ -6,10 +6,14 @@
 #include <random>
 #include <string>
 
+#include "printing/job_source.h"
 #include "printing/line_reader.h"
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
 #include "support/printed_measure.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -121,10 +125,15 @@ TEST_F(EngineTest, MeasureAgreesWithThePrintersReadsOnAnyBytes) {
     }
     write_file("job.txt", text);
     JobMeasure expected = measure_as_printed("job.txt");
-    UniqueFd source = open_job_source("job.txt");
-    JobMeasure got = measure_open_file(source.fd);
-    ASSERT_EQ(got.lines, expected.lines) << "round " << round;
-    ASSERT_EQ(got.ink, expected.ink) << "round " << round;
-    ASSERT_EQ(got.sheets, expected.sheets) << "round " << round;
+    // The vector search where the processor has it, and the plain one.
+    for (bool plain : {false, true}) {
+      measure_plain_only = plain;
+      platform::File source = open_job_file("job.txt");
+      JobMeasure got = measure_open_file(source);
+      measure_plain_only = false;
+      ASSERT_EQ(got.lines, expected.lines) << "round " << round << (plain ? " plain" : "");
+      ASSERT_EQ(got.ink, expected.ink) << "round " << round << (plain ? " plain" : "");
+      ASSERT_EQ(got.sheets, expected.sheets) << "round " << round << (plain ? " plain" : "");
+    }
   }
 }

@@ -12,6 +12,8 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 const std::string kFirstStamp = "2026-12-22 10:15:00\n";

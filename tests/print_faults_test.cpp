@@ -18,6 +18,8 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 using platform::PausePoint;

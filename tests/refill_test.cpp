@@ -11,6 +11,8 @@
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 TEST(RefillAmount, OnlyWholeNumbersInIntRangeAreValid) {

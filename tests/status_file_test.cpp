@@ -27,6 +27,8 @@
 #include "support/engine_fixture.h"
 #include "support/thread_sleep.h"
 
+using namespace printdesk;
+
 namespace {
 
 using StatusFileTest = EngineTest;

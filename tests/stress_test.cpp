@@ -10,6 +10,8 @@
 #include "support/engine_fixture.h"
 #include "support/print_storm.h"
 
+using namespace printdesk;
+
 namespace {
 
 int storm_requests() {

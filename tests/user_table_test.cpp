@@ -6,6 +6,8 @@
 
 #include "support/engine_fixture.h"
 
+using namespace printdesk;
+
 namespace {
 
 class UserTableTest : public EngineTest {

@@ -18,6 +18,8 @@
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
 
+using namespace printdesk;
+
 namespace {
 
 // Enough for the table to fill up (3 seeded users, 97 more) and then some.

@@ -30,6 +30,9 @@
 #include "support/fake_platform.h"
 #include "support/state_reset.h"
 #include "support/test_files.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -136,13 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!basic) report_state_change = Screen_Interface;
 
   std::string script(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::FILE* in = script.empty() ? std::fopen("/dev/null", "r")
-                                 : fmemopen(script.data(), script.size(), "r");
-  FUZZ_CHECK(in != nullptr, std::string("cannot open the script"));
-  set_console_input(in);
+  set_console_text(script);
   int status = run_console(basic ? basic_print_mode : print_mode);
-  set_console_input(nullptr);
-  std::fclose(in);
+  set_console_text(std::nullopt);
 
   std::string run = std::string(basic ? "printdesk_basic" : "printdesk") + " on \"" +
                     fuzz::printable(script, 120) + "\": ";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace printdesk;
+
 namespace fuzz {
 namespace {
 

@@ -32,6 +32,8 @@
 #include "support/state_reset.h"
 #include "support/test_files.h"
 
+using namespace printdesk;
+
 namespace {
 
 constexpr char kJobFile[] = "job.txt";

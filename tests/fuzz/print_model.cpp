@@ -4,6 +4,8 @@
 
 #include "fuzz_support.h"
 
+using namespace printdesk;
+
 PrintModel model_print(std::string_view source) {
   PrintModel model;
   std::string page;

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "printing/waiting_sheets.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 
 std::string stamp(int second) {

@@ -1,8 +1,5 @@
 #include "support/fake_platform.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -12,12 +9,15 @@
 #include <random>
 #include <utility>
 
+#include "platform/hooks.h"
 #include "state/printer_state.h"
 #include "support/test_files.h"
 
 namespace fake {
 namespace {
 
+using namespace printdesk;
+using platform::FileHandle;
 using platform::PausePoint;
 
 std::mutex fake_lock;
@@ -45,7 +45,7 @@ long long write_room = 0;
 int write_fault_error = 0;
 std::size_t most_read = 0;
 std::size_t most_written = 0;
-std::map<int, std::string> open_paths;  // descriptors opened through the seam
+std::map<FileHandle, std::string> open_paths;  // files opened through the seam
 bool recording_status = false;
 std::vector<std::string> status_contents;
 std::map<std::string, long long> bytes_read;  // by the name a file was opened by
@@ -83,9 +83,21 @@ bool random_fault_locked(int* counter) {
 
 // Output files start with the digits of their time; the status file's
 // temporaries share its name.
-bool is_output_or_status(const char* path) {
-  return (path[0] >= '0' && path[0] <= '9') ||
-         std::string(path).find("Screen_Interface") != std::string::npos;
+bool is_output_or_status(const std::string& path) {
+  return (!path.empty() && path[0] >= '0' && path[0] <= '9') ||
+         path.find("Screen_Interface") != std::string::npos;
+}
+
+// Whether opening (or creating) the path is to fail; under fake_lock.
+bool open_fails_locked(const std::string& path) {
+  if (open_fault_text.empty() || path.find(open_fault_text) == std::string::npos) return false;
+  errno = open_fault_error;
+  return true;
+}
+
+void remember_open(const platform::File& file, const std::string& name) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  open_paths[file.handle()] = name;
 }
 
 std::tm local_now_locked() {
@@ -141,37 +153,38 @@ bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
   return platform::system_hooks().start_thread(std::move(body), id);
 }
 
-int fake_open_file(const char* path, int flags, int mode) {
+platform::SourceOpen fake_open_job_source(const std::string& name) {
   note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    if (!open_fault_text.empty() &&
-        std::string(path).find(open_fault_text) != std::string::npos) {
-      errno = open_fault_error;
-      return -1;
-    }
-    if ((flags & O_CREAT) != 0 && is_output_or_status(path) &&
-        random_fault_locked(&injected.file_opens)) {
-      errno = EIO;
-      return -1;
+    if (open_fails_locked(name)) {
+      platform::SourceOpen failed;
+      failed.refusal = platform::SourceRefusal::kFailed;
+      failed.error = errno;
+      return failed;
     }
   }
-  int fd = platform::system_hooks().open_file(path, flags, mode);
-  if (fd >= 0) {
-    std::lock_guard<std::mutex> hold(fake_lock);
-    // A file reopened through its descriptor keeps the name it was found by.
-    std::string name = path;
-    int through = -1;
-    if (std::sscanf(path, "/proc/self/fd/%d", &through) == 1 &&
-        open_paths.count(through) != 0) {
-      name = open_paths[through];
-    }
-    open_paths[fd] = name;
-  }
-  return fd;
+  platform::SourceOpen opened = platform::system_hooks().open_job_source(name);
+  if (opened.file.valid()) remember_open(opened.file, name);
+  return opened;
 }
 
-ssize_t fake_read_file(int fd, void* buffer, std::size_t size) {
+bool fake_create_new_file(const std::string& name, platform::File* file) {
+  note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (open_fails_locked(name)) return false;
+    if (is_output_or_status(name) && random_fault_locked(&injected.file_opens)) {
+      errno = EIO;
+      return false;
+    }
+  }
+  if (!platform::system_hooks().create_new_file(name, file)) return false;
+  remember_open(*file, name);
+  return true;
+}
+
+long long fake_read_file(FileHandle file, void* buffer, std::size_t size) {
   note_call();
   std::function<void()> action;
   {
@@ -180,58 +193,73 @@ ssize_t fake_read_file(int fd, void* buffer, std::size_t size) {
     action = std::exchange(read_action, nullptr);
   }
   if (action) action();
-  ssize_t got = platform::system_hooks().read_file(fd, buffer, size);
+  long long got = platform::system_hooks().read_file(file, buffer, size);
   if (got > 0) {
     std::lock_guard<std::mutex> hold(fake_lock);
-    auto open = open_paths.find(fd);
+    auto open = open_paths.find(file);
     if (open != open_paths.end()) bytes_read[open->second] += got;
   }
   return got;
 }
 
-ssize_t fake_write_file(int fd, const void* data, std::size_t size) {
+// One write through the fake's faults: the room left and the size of a
+// single write; *size is what goes through, false when the write fails.
+bool limit_write_locked(FileHandle file, std::size_t* size) {
+  if (most_written > 0 && *size > most_written) *size = most_written;
+  auto open = open_paths.find(file);
+  if (write_fault_text.empty() || open == open_paths.end() ||
+      open->second.find(write_fault_text) == std::string::npos) {
+    return true;
+  }
+  if (write_room <= 0) {
+    errno = write_fault_error;
+    return false;
+  }
+  if (static_cast<long long>(*size) > write_room) *size = static_cast<std::size_t>(write_room);
+  write_room -= static_cast<long long>(*size);
+  return true;
+}
+
+bool fake_write_file(FileHandle file, std::string_view text) {
   note_call();
   std::function<void(const std::string&)> action;
   std::string path;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     action = write_action;
-    auto open = open_paths.find(fd);
+    auto open = open_paths.find(file);
     if (open != open_paths.end()) path = open->second;
   }
-  if (action) action(path);
-  {
-    std::lock_guard<std::mutex> hold(fake_lock);
-    if (most_written > 0 && size > most_written) size = most_written;
-    auto open = open_paths.find(fd);
-    if (!write_fault_text.empty() && open != open_paths.end() &&
-        open->second.find(write_fault_text) != std::string::npos) {
-      if (write_room <= 0) {
-        errno = write_fault_error;
-        return -1;
-      }
-      if (static_cast<long long>(size) > write_room) size = static_cast<std::size_t>(write_room);
-      write_room -= static_cast<long long>(size);
+  // Whole texts go through as the system would write them: in as many
+  // writes as the faults allow, each of which a test may watch.
+  while (!text.empty()) {
+    if (action) action(path);
+    std::size_t size = text.size();
+    {
+      std::lock_guard<std::mutex> hold(fake_lock);
+      if (!limit_write_locked(file, &size)) return false;
     }
+    if (!platform::system_hooks().write_file(file, text.substr(0, size))) return false;
+    text.remove_prefix(size);
   }
-  return platform::system_hooks().write_file(fd, data, size);
+  return true;
 }
 
-int fake_close_file(int fd) {
+bool fake_close_file(FileHandle file) {
   note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    open_paths.erase(fd);
+    open_paths.erase(file);
   }
-  return platform::system_hooks().close_file(fd);
+  return platform::system_hooks().close_file(file);
 }
 
-int fake_stat_file(int fd, struct stat* info) {
+bool fake_identify_file(FileHandle file, platform::FileIdentity* identity) {
   note_call();
-  return platform::system_hooks().stat_file(fd, info);
+  return platform::system_hooks().identify_file(file, identity);
 }
 
-off_t fake_seek_file(int fd, off_t offset, int whence) {
+bool fake_rewind_file(FileHandle file) {
   note_call();
   std::function<void()> action;
   {
@@ -239,33 +267,32 @@ off_t fake_seek_file(int fd, off_t offset, int whence) {
     action = seek_action;
   }
   if (action) action();
-  return platform::system_hooks().seek_file(fd, offset, whence);
+  return platform::system_hooks().rewind_file(file);
 }
 
-int fake_truncate_file(int fd, off_t size) {
+bool fake_cut_file(FileHandle file, long long size) {
   note_call();
-  return platform::system_hooks().truncate_file(fd, size);
+  return platform::system_hooks().cut_file(file, size);
 }
 
-int fake_rename_file(const char* from, const char* to) {
+bool fake_replace_file(const std::string& from, const std::string& to) {
   note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    if (!rename_fault_text.empty() &&
-        std::string(to).find(rename_fault_text) != std::string::npos) {
+    if (!rename_fault_text.empty() && to.find(rename_fault_text) != std::string::npos) {
       errno = rename_fault_error;
-      return -1;
+      return false;
     }
     if (random_fault_locked(&injected.renames)) {
       errno = EIO;
-      return -1;
+      return false;
     }
   }
-  int result = platform::system_hooks().rename_file(from, to);
+  bool replaced = platform::system_hooks().replace_file(from, to);
   bool record;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    record = recording_status && result == 0 && std::string(to) == kStatusFileName;
+    record = recording_status && replaced && to == kStatusFileName;
   }
   if (record) {
     // Read back at once: the status file's rewrites are serialised up to
@@ -274,27 +301,17 @@ int fake_rename_file(const char* from, const char* to) {
     std::lock_guard<std::mutex> hold(fake_lock);
     status_contents.push_back(std::move(text));
   }
-  return result;
+  return replaced;
 }
 
-int fake_remove_file(const char* path) {
+bool fake_remove_file(const std::string& name) {
   note_call();
-  return platform::system_hooks().remove_file(path);
+  return platform::system_hooks().remove_file(name);
 }
 
-int fake_lock_file(int fd, int operation) {
+platform::ClaimResult fake_try_claim_working_folder() {
   note_call();
-  return platform::system_hooks().lock_file(fd, operation);
-}
-
-bool fake_folder_path(std::string* path) {
-  note_call();
-  return platform::system_hooks().folder_path(path);
-}
-
-bool fake_descriptor_path(int fd, std::string* path) {
-  note_call();
-  return platform::system_hooks().descriptor_path(fd, path);
+  return platform::system_hooks().try_claim_working_folder();
 }
 
 void fake_pause_point(PausePoint where) {
@@ -308,10 +325,11 @@ void fake_pause_point(PausePoint where) {
 }
 
 const platform::Hooks kFakeHooks = {
-    fake_local_time,   fake_steady_us,    fake_sleep_us,      fake_start_thread,
-    fake_open_file,    fake_read_file,    fake_write_file,    fake_close_file,
-    fake_stat_file,    fake_seek_file,    fake_truncate_file, fake_rename_file,
-    fake_remove_file,  fake_lock_file,    fake_folder_path,   fake_descriptor_path,
+    fake_local_time,       fake_steady_us,     fake_sleep_us,
+    fake_start_thread,     fake_open_job_source, fake_create_new_file,
+    fake_read_file,        fake_write_file,    fake_close_file,
+    fake_identify_file,    fake_rewind_file,   fake_cut_file,
+    fake_replace_file,     fake_remove_file,   fake_try_claim_working_folder,
     fake_pause_point,
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pause_point.h"
 
 namespace fake {
 
@@ -46,7 +46,8 @@ std::vector<std::string> status_writes();
 
 void set_thread_mode(ThreadMode mode);
 void set_clock_fails(bool fails);
-// Opening (renaming) a path whose name contains the text fails with errno.
+// Opening or creating (replacing onto) a file whose name contains the text
+// fails with errno.
 void fail_open_of(const std::string& text, int error);
 void fail_rename_to(const std::string& text, int error);
 // Writes to files whose name contains the text take at most `room` bytes in
@@ -66,7 +67,7 @@ void on_next_read(std::function<void()> action);
 // name the file was opened by and no lock of the fake's held: lets a test
 // look at the files at each moment a writer is between two writes.
 void on_write(std::function<void(const std::string& path)> action);
-// Called on the calling thread whenever the engine seeks in a file: lets a
+// Called on the calling thread whenever the engine rewinds a file: lets a
 // test change a job's file between its measure and its print.
 void on_seek(std::function<void()> action);
 void clear_file_faults();
@@ -85,10 +86,10 @@ FaultCounts faults_injected();
 
 // Pause points: the next thread to reach `where` stops there until release().
 // Arming is per point; install() and uninstall() let every held thread go.
-void hold_at(platform::PausePoint where);
+void hold_at(printdesk::platform::PausePoint where);
 // Waits (real time, up to timeout_ms) until a thread stands held at where.
-bool wait_until_held(platform::PausePoint where, int timeout_ms = 5000);
+bool wait_until_held(printdesk::platform::PausePoint where, int timeout_ms = 5000);
 // Lets the held thread (or the next one to come) go on, and disarms where.
-void release(platform::PausePoint where);
+void release(printdesk::platform::PausePoint where);
 
 }  // namespace fake

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+
 namespace {
 
 long long now_ms() {

@@ -27,6 +27,9 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/fake_platform.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 namespace {
 
@@ -215,13 +218,12 @@ StormResult run_print_storm(const StormOptions& options) {
     }
   });
 
-  std::FILE* input = fmemopen(script.data(), script.size(), "r");
   auto console = std::async(std::launch::async, [&] {
     console_thread = std::this_thread::get_id();
     UserSlots slots;
     int count = 0;
     seed_users(slots, count);
-    set_console_input(input);
+    set_console_text(script);
     options.print_mode(slots, count);
     wait_for_job_threads();
   });
@@ -237,8 +239,7 @@ StormResult run_print_storm(const StormOptions& options) {
   monitor.join();
   refiller.join();
   std::string out = testing::internal::GetCapturedStdout();
-  set_console_input(nullptr);
-  std::fclose(input);
+  set_console_text(std::nullopt);
   fake::on_sleep(nullptr);
   fake::set_random_faults(0.0, 0);
 

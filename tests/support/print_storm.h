@@ -7,7 +7,7 @@
 #include "console/main_menu.h"
 
 struct StormOptions {
-  PrintMode print_mode = nullptr;
+  printdesk::PrintMode print_mode = nullptr;
   bool status_file = false;   // printdesk refreshes its status file
   int requests = 1000;
   unsigned seed = 1;

@@ -2,12 +2,17 @@
 
 #include <string_view>
 
+#include "printing/job_source.h"
 #include "printing/line_reader.h"
 
+using namespace printdesk;
+
+namespace printdesk {
+
 JobMeasure measure_as_printed(const std::string& name) {
-  UniqueFd source = open_job_source(name);
+  platform::File source = open_job_file(name);
   LineReader reader;
-  start_reading(reader, source.fd);
+  start_reading(reader, source);
   JobMeasure measure;
   std::string_view text;
   while (next_line(reader, &text)) {
@@ -17,3 +22,5 @@ JobMeasure measure_as_printed(const std::string& name) {
   measure.sheets = (measure.lines + kLinesPerSheet - 1) / kLinesPerSheet;
   return measure;
 }
+
+}  // namespace printdesk

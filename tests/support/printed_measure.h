@@ -7,4 +7,8 @@
 
 #include "printing/measure.h"
 
+namespace printdesk {
+
 JobMeasure measure_as_printed(const std::string& name);
+
+}  // namespace printdesk

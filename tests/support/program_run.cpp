@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+
 extern char** environ;
 
 namespace {

@@ -5,6 +5,9 @@
 #include "printing/print_engine.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
 
 void reset_printer_state() {
   MutexLock hold(printer_state_lock);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <regex>
 
+
 std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

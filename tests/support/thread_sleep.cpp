@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+
 namespace {
 
 enum class ThreadState { kRunning, kAsleep, kEnded };

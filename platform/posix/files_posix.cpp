@@ -1,0 +1,84 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/config.h"
+#include "platform/posix/file_state.h"
+#include "platform/system_calls.h"
+
+namespace printdesk::platform {
+
+std::string error_text(int error) { return std::strerror(error); }
+
+std::string_view line_end() { return "\n"; }
+
+FileIdentity identity_of(const struct stat& info) {
+  FileIdentity identity;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.file = static_cast<std::uint64_t>(info.st_ino);
+  identity.size = static_cast<long long>(info.st_size);
+#if PRINTDESK_HAVE_ST_MTIM
+  identity.modified_ns = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+#else
+  identity.modified_ns = static_cast<long long>(info.st_mtime) * 1000000000LL;
+#endif
+  return identity;
+}
+
+namespace system_calls {
+
+bool create_new_file(const std::string& name, File* file) {
+  // O_EXCL: an entry of that name, a link included, is never opened.
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  *file = File(fd);
+  return true;
+}
+
+long long read_file(FileHandle file, void* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(static_cast<int>(file), buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+bool write_file(FileHandle file, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(static_cast<int>(file), text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool close_file(FileHandle file) { return ::close(static_cast<int>(file)) == 0; }
+
+bool identify_file(FileHandle file, FileIdentity* identity) {
+  struct stat info {};
+  if (::fstat(static_cast<int>(file), &info) != 0) return false;
+  *identity = identity_of(info);
+  return true;
+}
+
+bool rewind_file(FileHandle file) { return ::lseek(static_cast<int>(file), 0, SEEK_SET) == 0; }
+
+bool cut_file(FileHandle file, long long size) {
+  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size)) == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+  // rename replaces whatever entry holds the name (a link included) and
+  // never writes through it.
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove_file(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+}  // namespace system_calls
+}  // namespace printdesk::platform

@@ -1,0 +1,59 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/process.h"
+#include "platform/threads.h"
+
+namespace printdesk::platform {
+namespace {
+
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now {};
+    if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    sigaddset(&set, signo);
+  }
+  return set;
+}
+
+}  // namespace
+
+void prepare_standard_streams() {
+  // Opened in order, so each takes the lowest free number: its own.
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+bool watch_end_signals(void (*on_signal)(int number)) {
+  sigset_t set = ending_signals();
+  // Blocked here, so in every thread started after: only sigwait takes them.
+  if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+  bool started = start_thread(
+      [set, on_signal] {
+        int signo = 0;
+        if (sigwait(&set, &signo) == 0) on_signal(signo);
+      },
+      nullptr);
+  if (!started) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  return started;
+}
+
+}  // namespace printdesk::platform

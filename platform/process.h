@@ -1,0 +1,29 @@
+// The process around the printer: its standard streams made safe to use,
+// its id, and the end-of-run signals (TERM, INT, HUP on POSIX; Ctrl-C,
+// Ctrl-Break and closing the console on Windows) handed to one thread.
+#pragma once
+
+namespace printdesk::platform {
+
+// First thing in main: a standard stream that is closed is opened on the
+// null device, so no file the printer opens can take its place, and a
+// write to a pipe whose reader went away fails instead of ending the
+// process.
+void prepare_standard_streams();
+
+// The process's id, for names no other process uses.
+long process_id();
+
+// Numbers the end-of-run signals are reported by, on every platform.
+inline constexpr int kHangUpSignal = 1;
+inline constexpr int kInterruptSignal = 2;
+inline constexpr int kTerminateSignal = 15;
+
+// Hands each end-of-run signal to a thread of its own that calls
+// on_signal(number) and nothing in a signal handler; on_signal is to end the
+// process. A signal the process was started with ignored (nohup) stays
+// ignored. Call before any other thread starts. False when the thread
+// cannot be had: the signals then end the process as they would have.
+bool watch_end_signals(void (*on_signal)(int number));
+
+}  // namespace printdesk::platform

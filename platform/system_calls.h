@@ -1,0 +1,33 @@
+// The machine's own side of each hooked call, as each platform family's
+// files implement it; hooks.cpp puts them in the system table. Only the
+// seam's own files include this.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/folder_claim.h"
+
+namespace printdesk::platform::system_calls {
+
+bool local_time(std::tm* out);
+long long steady_us();
+void sleep_us(long long us);
+bool start_thread(std::function<void()> body, std::thread::id* id);
+SourceOpen open_job_source(const std::string& name);
+bool create_new_file(const std::string& name, File* file);
+long long read_file(FileHandle file, void* buffer, std::size_t size);
+bool write_file(FileHandle file, std::string_view text);
+bool close_file(FileHandle file);
+bool identify_file(FileHandle file, FileIdentity* identity);
+bool rewind_file(FileHandle file);
+bool cut_file(FileHandle file, long long size);
+bool replace_file(const std::string& from, const std::string& to);
+bool remove_file(const std::string& name);
+ClaimResult try_claim_working_folder();
+
+}  // namespace printdesk::platform::system_calls

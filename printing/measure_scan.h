@@ -1,0 +1,39 @@
+// The measure's scan of a job's bytes, shared by its two ways of finding
+// the newlines and NULs: the plain one, which is the reference, and the
+// vector one where the processor has it (printing/measure_vector_*.cpp).
+#pragma once
+
+#include <cstddef>
+
+#include "printing/measure.h"
+
+namespace printdesk {
+
+// The text as the line reader cuts it, counted without copying any line: a
+// source line of n bytes (its newline included) is read as n / 254 full
+// reads and a shorter last one, so whole runs of bytes are counted by
+// arithmetic and only newlines and NULs are looked at one by one.
+struct Scan {
+  JobMeasure measure;
+  long long open_bytes = 0;   // bytes of the read in progress, 0..253
+  bool open_cut = false;      // a NUL stood in the read in progress
+  long long open_text = 0;    // its text before that NUL
+};
+
+// Ends the read in progress.
+void close_read(Scan& scan);
+// Adds bytes that hold no newline and no NUL.
+void add_plain(Scan& scan, long long bytes);
+// A newline or a NUL at stop; the bytes from from up to it are plain.
+void add_stop(Scan& scan, const char* from, const char* stop);
+// Adds the bytes from at to end, the plain ones from from on, finding the
+// stops with memchr.
+void add_rest(Scan& scan, const char* from, const char* at, const char* end);
+
+// Adds size bytes at from, finding the stops with memchr alone.
+void add_bytes_plain(Scan& scan, const char* from, std::size_t size);
+// The same with the processor's vector instructions where it has them, else
+// the plain way.
+void add_bytes_vector(Scan& scan, const char* from, std::size_t size);
+
+}  // namespace printdesk
