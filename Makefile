@@ -7,7 +7,7 @@ CTEST ?= ctest
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
+.PHONY: all build run test test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
 
 all: build
 
@@ -26,6 +26,14 @@ test:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build -j $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure -j $(JOBS)
+
+# The whole suite on the POSIX-only build: none of Linux's extras, the path
+# Cygwin, MSYS2, macOS and FreeBSD take, in build-posix/.
+test-posix:
+	$(CMAKE) -S . -B build-posix -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DPRINTDESK_POSIX_ONLY=ON $(CMAKE_FLAGS)
+	$(CMAKE) --build build-posix -j $(JOBS)
+	$(CTEST) --test-dir build-posix --output-on-failure -j $(JOBS)
 
 test-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
@@ -86,4 +94,4 @@ install:
 	$(CMAKE) --install build
 
 clean:
-	rm -rf build build-asan build-tsan build-tsa build-fuzz build-bench
+	rm -rf build build-posix build-asan build-tsan build-tsa build-fuzz build-bench
