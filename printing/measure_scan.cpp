@@ -70,6 +70,27 @@ void add_rest(Scan& scan, const char* from, const char* at, const char* end) {
   add_plain(scan, end - from);
 }
 
+void add_nuls(Scan& scan, long long count) {
+  if (count <= 0) return;
+  // The first NUL ends the text of the read it falls in; the rest of that
+  // read and every whole read of NULs after it hold no text.
+  if (!scan.open_cut) {
+    scan.open_cut = true;
+    scan.open_text = scan.open_bytes;
+  }
+  long long total = scan.open_bytes + count;
+  if (total < kReadBytes) {
+    scan.open_bytes = total;
+    return;
+  }
+  scan.open_bytes = kReadBytes;
+  close_read(scan);
+  long long rest = total - kReadBytes;
+  scan.measure.lines += rest / kReadBytes;
+  scan.open_bytes = rest % kReadBytes;
+  scan.open_cut = scan.open_bytes > 0;
+}
+
 void add_bytes_plain(Scan& scan, const char* from, std::size_t size) {
   add_rest(scan, from, from, from + size);
 }

@@ -113,31 +113,31 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
             static_cast<long long>(text.size() + longer.size()));
 }
 
-TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsWaitedForNotMeasuredAgain) {
+TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
   std::string text = full_lines(25);
   write_file("report.txt", text);
   push_Queue("userA", "memo.txt");
   push_Queue("userB", "report.txt");
   // A second job thread asks while the first is in its first read of the
-  // file: it finds the file under measure and waits for that result.
+  // file: it finds the file under measure and goes on at once, neither
+  // waiting for that measure nor reading the file again.
   std::thread second;
-  std::promise<int> seen;
-  std::future<int> second_sees = seen.get_future();
+  std::future<bool> second_measured;
   fake::hold_at(platform::PausePoint::kSheetsBeingMeasured);
-  fake::on_next_read([&second, &seen, &second_sees] {
-    second = std::thread([&seen] {
-      measure_waiting_jobs();
-      seen.set_value(known_sheet_need("report.txt"));  // what its status write shows
-    });
+  fake::on_next_read([&second, &second_measured] {
+    std::packaged_task<bool()> task(measure_waiting_jobs);
+    second_measured = task.get_future();
+    second = std::thread(std::move(task));
     ASSERT_TRUE(fake::wait_until_held(platform::PausePoint::kSheetsBeingMeasured));
     fake::release(platform::PausePoint::kSheetsBeingMeasured);
-    // It must not go on while this measure is under way.
-    EXPECT_EQ(second_sees.wait_for(std::chrono::milliseconds(200)),
-              std::future_status::timeout);
+    // It ends while this measure is still under way.
+    ASSERT_EQ(second_measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(second_measured.get());
+    EXPECT_EQ(known_sheet_need("report.txt"), 0);  // not known yet
   });
-  measure_waiting_jobs();
+  EXPECT_TRUE(measure_waiting_jobs());
   second.join();
-  EXPECT_EQ(second_sees.get(), 3);
+  EXPECT_EQ(known_sheet_need("report.txt"), 3);
   EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
   Screen_Interface();
   EXPECT_EQ(line7(read_file(kStatusFileName)), "3");

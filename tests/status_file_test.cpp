@@ -284,7 +284,8 @@ const Run kRuns[] = {
      {status(100, 300000, "userA", 0, 0, "notexist", 0),
       status(100, 300000, "userA", 1, 0, "notexist", 0),
       status(99, 299929, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "userB", 1),        // userB queued
+      status(99, 299929, "userA", 1, 0, "userB", 0),        // userB queued,
+      status(99, 299929, "userA", 1, 0, "userB", 1),        // then measured
       status(98, 299849, "userA", 1, 0, "userB", 1),
       status(97, 299825, "userA", 1, 0, "userB", 1),
       status(97, 299825, "userB", 1, 0, "notexist", 0),     // letter removed
@@ -296,6 +297,7 @@ const Run kRuns[] = {
      {status(100, 300000, "userA", 0, 0, "notexist", 0),
       status(100, 300000, "userA", 1, 0, "notexist", 0),
       status(99, 299929, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "userB", 0),
       status(99, 299929, "userA", 1, 0, "userB", 1),
       status(99, 299929, "userA", 1, 1, "userB", 1),        // stop requested
       status(99, 299929, "userB", 1, 1, "notexist", 0),
