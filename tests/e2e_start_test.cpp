@@ -129,8 +129,9 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
     EXPECT_EQ(r.err, "");
   } else {
     EXPECT_TRUE(r.out.starts_with("Usage: " + name + " [--help | --version]\n")) << r.out;
+    // A program of the build folder names the source tree's samples.
     for (const char* fact : {"standard input", "the folder it is started in",
-                             "YYYYMMDDhhmmss.txt", "\n  " PRINTDESK_SAMPLES_DIR "\n"}) {
+                             "YYYYMMDDhhmmss.txt", "\n  " PRINTDESK_SOURCE_SAMPLES "\n"}) {
       EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
     }
     EXPECT_EQ(r.out.find("Screen_Interface.txt") != std::string::npos, program.writes_status);
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::ValuesIn(kPrograms),
                      testing::Values(Arguments{{"--help"}, 0}, Arguments{{"--version"}, 0},
                                      Arguments{{"--halp"}, 2}, Arguments{{"--help", "x"}, 2},
-                                     Arguments{{"-h"}, 2})),
+                                     Arguments{{"-h"}, 0}, Arguments{{"-h", "--help"}, 2},
+                                     Arguments{{"-x"}, 2})),
     [](const auto& test) {
       std::string name = std::get<0>(test.param).name;
       for (const std::string& arg : std::get<1>(test.param).args) {
