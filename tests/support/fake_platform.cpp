@@ -407,6 +407,11 @@ void set_oversleep_ms(int ms) {
   oversleep_ms = ms;
 }
 
+void stall_ms(int ms) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  elapsed_us += ms * 1000LL;
+}
+
 std::vector<int> sleeps() {
   std::lock_guard<std::mutex> hold(fake_lock);
   return recorded_sleeps;
