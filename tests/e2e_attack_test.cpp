@@ -106,6 +106,8 @@ std::vector<Attack> attacks() {
        kMenu + kPrompt + kNotExist + kPrompt, {}},
       {"job file is a link to /dev/zero", "", "ln -s /dev/zero zero\n", "2\nuserA zero\n",
        kMenu + kPrompt + kNotExist + kPrompt, {}},
+      {"job file is a hard link out", "", "ln \"$OUT/secret.txt\" shadow\n", "2\nuserA shadow\n",
+       kMenu + kPrompt + kNotExist + kPrompt, {}},
   };
   for (const char* program : {"printdesk", "printdesk_basic"}) {
     for (Attack row : job_rows) {
