@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
+namespace printdesk {
 namespace {
 
 constexpr const char kBold[] = "\x1b[1m";
@@ -177,7 +180,7 @@ Line fitting(const std::string& whole, const std::string& short_form, int width,
 std::string clock_time(std::time_t when) {
   std::tm local{};
   char text[16];
-  if (::localtime_r(&when, &local) == nullptr ||
+  if (!platform::local_time_at(when, &local) ||
       std::strftime(text, sizeof text, "%H:%M:%S", &local) == 0) {
     return "--:--:--";
   }
@@ -306,3 +309,5 @@ std::string render_panel(const StatusReading& reading, Presence printdesk,
   }
   return emit(lines, style);
 }
+
+}  // namespace printdesk

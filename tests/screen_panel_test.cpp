@@ -12,6 +12,7 @@
 
 #include "screen/terminal.h"
 
+namespace printdesk {
 namespace {
 
 template <typename Case>
@@ -294,3 +295,4 @@ TEST(ScreenRedrawTest, OverwritesInPlaceWithoutScrolling) {
 }
 
 }  // namespace
+}  // namespace printdesk
