@@ -248,16 +248,21 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 38, "unreadable status in /d\nnot running\n"}),
     case_name<PanelCase>);
 
+// The line that says whether printdesk runs, for a good file, at width.
+std::string presence_at(Presence printdesk, int width) {
+  PanelStyle style;
+  style.width = width;
+  return lines_of(render_panel(reading_of(50, 150000, "userA", false, false, "", 0), printdesk,
+                               "/d", style))[1];
+}
+
 // However narrow the terminal, the time the file was written stays whole
 // on the second line: words give way first, down to the time alone.
 TEST(ScreenPanelTest, NarrowTerminalsKeepTheWholeTime) {
   const std::string time = written_time();
   for (Presence printdesk : {Presence::running, Presence::absent, Presence::unknown}) {
     for (int width = columns(time); width <= 90; ++width) {
-      PanelStyle style;
-      style.width = width;
-      std::string second = lines_of(render_panel(
-          reading_of(50, 150000, "userA", false, false, "", 0), printdesk, "/d", style))[1];
+      std::string second = presence_at(printdesk, width);
       EXPECT_NE(second.find(time), std::string::npos) << width << ": " << second;
       EXPECT_LE(columns(second), width) << second;
     }
@@ -279,13 +284,9 @@ class ScreenShortLineTest : public ::testing::TestWithParam<ShortCase> {};
 // than the form before it takes.
 TEST_P(ScreenShortLineTest, SaysAsMuchAsFits) {
   const ShortCase& c = GetParam();
-  PanelStyle style;
-  style.width = c.width;
   std::string expected = c.line;
   expected.replace(expected.find("%T"), 2, written_time());
-  EXPECT_EQ(lines_of(render_panel(reading_of(50, 150000, "userA", false, false, "", 0),
-                                  c.printdesk, "/d", style))[1],
-            expected);
+  EXPECT_EQ(presence_at(c.printdesk, c.width), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,14 +44,14 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-class FileReadTest : public ::testing::TestWithParam<ReadCase> {
+class ScreenFileReadTest : public ::testing::TestWithParam<ReadCase> {
  protected:
   void SetUp() override { folder_ = make_temp_folder("screen-platform"); }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::filesystem::path folder_;
 };
 
-TEST_P(FileReadTest, TellsMissingUnreadableAndOk) {
+TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
   const ReadCase& c = GetParam();
   std::filesystem::path path = folder_ / "status";
   switch (c.plant) {
@@ -84,7 +84,7 @@ TEST_P(FileReadTest, TellsMissingUnreadableAndOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, FileReadTest,
+    Names, ScreenFileReadTest,
     ::testing::Values(
         ReadCase{"AFile", Plant::file, "100\n300000\n", FileReadKind::ok},
         ReadCase{"AnEmptyFile", Plant::file, "", FileReadKind::ok},
@@ -159,7 +159,7 @@ void signals_come_out_of_the_wait() {
   std::_Exit(0);
 }
 
-TEST(PanelWaitTest, SignalsComeOutOfTheWaitAsWhatTheyMean) {
+TEST(ScreenWaitTest, SignalsComeOutOfTheWaitAsWhatTheyMean) {
   EXPECT_EXIT(signals_come_out_of_the_wait(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -184,11 +184,11 @@ void keys_come_out_of_the_wait() {
   std::_Exit(0);
 }
 
-TEST(PanelWaitTest, KeysComeOutOfTheWaitUntilTheTerminalIsGone) {
+TEST(ScreenWaitTest, KeysComeOutOfTheWaitUntilTheTerminalIsGone) {
   EXPECT_EXIT(keys_come_out_of_the_wait(), ::testing::ExitedWithCode(0), "");
 }
 
-class FolderWatchTest : public ::testing::Test {
+class ScreenFolderWatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = make_temp_folder("screen-platform");
@@ -212,7 +212,7 @@ class FolderWatchTest : public ::testing::Test {
   FolderWatch watch_;
 };
 
-TEST_F(FolderWatchTest, TellsWritesOfTheFileFromOthers) {
+TEST_F(ScreenFolderWatchTest, TellsWritesOfTheFileFromOthers) {
   bool relevant = false;
   replace_file(folder_, "other", "x\n");
   ASSERT_TRUE(noticed(&relevant));
@@ -229,7 +229,7 @@ TEST_F(FolderWatchTest, TellsWritesOfTheFileFromOthers) {
   EXPECT_TRUE(watching(watch_));
 }
 
-TEST_F(FolderWatchTest, AFolderRemovedStopsTheWatchUntilItIsMadeAnew) {
+TEST_F(ScreenFolderWatchTest, AFolderRemovedStopsTheWatchUntilItIsMadeAnew) {
   bool relevant = false;
   std::filesystem::remove(folder_);
   ASSERT_TRUE(noticed(&relevant));
@@ -246,7 +246,7 @@ TEST_F(FolderWatchTest, AFolderRemovedStopsTheWatchUntilItIsMadeAnew) {
 
 // Held open, a removed folder is announced only once it is let go; the look
 // at its name finds it replaced.
-TEST_F(FolderWatchTest, AFolderReplacedWhileHeldOpenIsGivenUpOnALook) {
+TEST_F(ScreenFolderWatchTest, AFolderReplacedWhileHeldOpenIsGivenUpOnALook) {
   int held = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   check_watched_folder(watch_);
