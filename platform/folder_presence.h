@@ -1,10 +1,10 @@
 // Whether a printdesk runs in a folder. printdesk claims its folder for as
-// long as it runs (an exclusive flock on a descriptor of it), and the system
-// drops the claim when printdesk ends, however it ends. A probe asks with a
-// shared, non-blocking flock on one descriptor of the folder that it keeps
-// open between asks, reopened only when the name comes to mean another
-// folder; so asking never keeps a printdesk from its claim for longer than
-// the asking, and never disturbs another panel.
+// long as it runs, and the system drops the claim when printdesk ends,
+// however it ends. Asking must never keep a printdesk from its claim for
+// longer than the asking, nor disturb another panel: on POSIX the claim is
+// an exclusive flock on a descriptor of the folder, and a probe asks with a
+// shared, non-blocking one on a descriptor it keeps open between asks,
+// reopened only when the name comes to mean another folder.
 #pragma once
 
 #include <memory>

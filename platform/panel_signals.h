@@ -26,8 +26,8 @@ struct PanelSignals {
 // output closed at the other end then fails instead of ending the process.
 bool take_panel_signals(PanelSignals& signals);
 
-// The next signal that came, in order; none when none is waiting. Never
-// waits.
+// The next signal that came (not always in the order sent); none when none
+// is waiting. Never waits.
 PanelSignal next_panel_signal(PanelSignals& signals);
 
 // Stops the process as Ctrl-Z would have; returns once it is continued.
