@@ -12,11 +12,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/write_all.h"
-
-using namespace printdesk;
+#include <cerrno>
 
 namespace {
+
+// All of text, short writes continued; false when a write fails.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
 
 std::string folder;
 std::string previous;

@@ -17,6 +17,8 @@
 #include "support/console_text.h"
 #include "support/program_run.h"
 
+using printdesk::kStatusFileName;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,12 +1,16 @@
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "platform/paths.h"
+#include "platform/posix/file_identity.h"
 
 namespace printdesk::platform {
 namespace {
@@ -53,6 +57,27 @@ bool program_folder(const char* argv0, std::string* folder) {
   std::size_t slash = full.rfind('/');
   *folder = slash == 0 ? "/" : full.substr(0, slash);
   return true;
+}
+
+bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+PathLookup look_up_path(const std::string& path) {
+  PathLookup lookup;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    int failure = errno;
+    lookup.kind = failure == ENOENT || failure == ENOTDIR ? PathKind::missing
+                                                          : PathKind::unreachable;
+    lookup.reason = std::strerror(failure);
+    return lookup;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    lookup.kind = PathKind::not_folder;
+    return lookup;
+  }
+  lookup.kind = PathKind::folder;
+  lookup.identity = folder_identity_of(info);
+  return lookup;
 }
 
 }  // namespace printdesk::platform
