@@ -20,6 +20,10 @@ bool socket_readable(int socket, int timeout_ms);
 // Whether it can take more bytes within timeout_ms.
 bool socket_writable(int socket, int timeout_ms);
 
+// Whether the other end has closed the connection (or it failed): for a
+// connection whose request has been read whole, when nothing more may come.
+bool socket_closed_by_peer(int socket);
+
 // Bytes read (at most size, never waiting once readable), 0 at the end,
 // -1 on an error.
 long read_socket(int socket, char* buffer, std::size_t size);

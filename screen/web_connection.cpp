@@ -27,7 +27,11 @@ bool BoundedConnection::is_readable() const {
   return used_ < buffered_ || (taken_ < kRequestBytes && platform::socket_readable(socket_, ms_left()));
 }
 
-bool BoundedConnection::is_writable() const { return platform::socket_writable(socket_, kWriteMs); }
+// A reader gone is found before the write rather than by a failing one,
+// which would come only with the write after it.
+bool BoundedConnection::is_writable() const {
+  return !platform::socket_closed_by_peer(socket_) && platform::socket_writable(socket_, kWriteMs);
+}
 
 // The library reads a request's head a byte at a time, so the socket is
 // read a buffer at a time behind it.

@@ -36,13 +36,13 @@ std::string_view page_html() {
         <path class="track" d="M10 60 A50 50 0 0 1 110 60" pathLength="100"/>
         <path class="level" id="ink-level" d="M10 60 A50 50 0 0 1 110 60" pathLength="100" stroke-dasharray="0 100"/>
       </svg>
-      <p class="figures" id="ink-figures"><span class="amount" id="ink-amount">&ndash;</span> <span class="of" id="ink-of"></span></p>
+      <p class="figures" id="ink-figures"><span class="amount" id="ink-amount">&ndash;</span> <span class="of" id="ink-of"></span> <span class="share" id="ink-share"></span></p>
     </figure>
   </section>
   <section class="facts" aria-label="Queue">
     <div class="fact"><span class="label">State</span> <span class="value" id="state">&ndash;</span></div>
     <div class="fact"><span class="label">Head</span> <span class="value" id="head">&ndash;</span></div>
-    <div class="fact"><span class="label">Next</span> <span class="value" id="next">&ndash;</span></div>
+    <div class="fact"><span class="label">Next</span> <span class="value" id="next">&ndash;</span> <span class="sub" id="next-need"></span></div>
   </section>
   <footer><span id="age"></span> <a href="/status.json">status.json</a></footer>
   <noscript><p class="link">This page fills itself in with its script; <a href="/status.json">/status.json</a> has the same state.</p></noscript>

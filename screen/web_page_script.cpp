@@ -6,9 +6,9 @@ namespace printdesk {
 std::string_view page_script() {
   return R"page('use strict';
 (function () {
-  // The server says it is alive every 10 s; twice that and more in silence
+  // The server says it is alive every 5 s; three times that in silence
   // means the stream is gone even if the browser has not noticed.
-  const SILENCE_MS = 25000;
+  const SILENCE_MS = 15000;
   const $ = (id) => document.getElementById(id);
   let state = null;
   let offsetMs = 0;  // the server's clock less this one
@@ -70,18 +70,21 @@ std::string_view page_script() {
     if (ok) {
       gauge('paper', s.paper, s.paper_capacity, s.paper_low, String(s.paper),
             '/ ' + s.paper_capacity + ' sheets');
-      gauge('ink', s.ink, s.ink_capacity, s.ink_low, String(s.ink),
-            '/ ' + s.ink_capacity + '  ' + Math.floor(s.ink * 100 / s.ink_capacity) + '%');
+      gauge('ink', s.ink, s.ink_capacity, s.ink_low, String(s.ink), '/ ' + s.ink_capacity);
+      put('ink-share', Math.floor(s.ink * 100 / s.ink_capacity) + '%');
       put('state', s.state);
       $('state').className = 'value state-' + s.state;
       put('head', s.head_user === null ? 'none' : s.head_user);
-      put('next', s.next_user === null ? 'none' : s.next_user + ' (' + sheets(s.next_sheets) + ')');
+      put('next', s.next_user === null ? 'none' : s.next_user);
+      put('next-need', s.next_user === null ? '' : sheets(s.next_sheets));
       document.title = 'printdesk: ' + s.state + ', paper ' + s.paper + ', ink ' +
                        Math.floor(s.ink * 100 / s.ink_capacity) + '%';
     } else {
       gauge('paper', null, s.paper_capacity, false, '\u2013', '');
       gauge('ink', null, s.ink_capacity, false, '\u2013', '');
       for (const id of ['state', 'head', 'next']) put(id, '\u2013');
+      put('ink-share', '');
+      put('next-need', '');
       $('state').className = 'value';
       document.title = 'printdesk: ' + (s.status === 'missing' ? 'waiting' : 'unreadable status');
     }

@@ -45,12 +45,14 @@ p { margin: 0; }
 .gauge svg { display: block; width: 100%; max-width: 18rem; margin: .4rem auto 0; }
 .gauge path { fill: none; stroke-width: 10; stroke-linecap: round; }
 .track { stroke: var(--line); }
-.level { stroke: var(--level); transition: stroke-dasharray .4s ease; }
+.level { stroke: var(--level); }
 .is-low .level { stroke: var(--warning); }
 .is-low .amount { color: var(--warning); }
 .figures { text-align: center; margin-top: -.6rem; }
 .amount { font-size: 2.4rem; font-weight: 700; font-variant-numeric: tabular-nums; }
-.of { color: var(--muted); font-variant-numeric: tabular-nums; }
+.of, .share, .sub { color: var(--muted); font-variant-numeric: tabular-nums; }
+.share { margin-left: .5em; font-weight: 600; }
+.sub { font-size: 1rem; }
 .fact { display: flex; flex-direction: column; gap: .2rem; min-width: 0; }
 .value { font-size: 1.5rem; font-weight: 650; overflow-wrap: anywhere; }
 .state-printing { color: var(--busy); }
@@ -66,7 +68,6 @@ a { color: var(--level); }
 body[data-status="missing"] .gauges, body[data-status="unreadable"] .gauges,
 body[data-status="missing"] .facts, body[data-status="unreadable"] .facts,
 body.stale .gauges, body.stale .facts { opacity: .45; }
-@media (prefers-reduced-motion: reduce) { .level { transition: none; } }
 )page";
 }
 

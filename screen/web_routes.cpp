@@ -64,27 +64,52 @@ bool feed_events(EventFeed& feed, httplib::DataSink& sink) {
   } else {
     text += event("alive", now_json());
   }
-  return sink.write(text.data(), text.size());
+  return sink.is_writable() && sink.write(text.data(), text.size());
+}
+
+bool take_stream(StreamCount& streams) {
+  MutexLock hold(streams.mutex);
+  if (streams.open >= kMaxStreams) return false;
+  ++streams.open;
+  return true;
+}
+
+void give_back_stream(StreamCount& streams) {
+  {
+    MutexLock hold(streams.mutex);
+    --streams.open;
+  }
+  streams.changed.SignalAll();
 }
 
 void answer_events(WebBoard& board, StreamCount& streams, Response& res) {
-  int open = streams.open.load();
-  do {
-    if (open >= kMaxStreams) {
-      res.set_header("Retry-After", "10");
-      refuse(res, 503, "too many event streams open; /status.json has the same state");
-      return;
-    }
-  } while (!streams.open.compare_exchange_weak(open, open + 1));
+  if (!take_stream(streams)) {
+    res.set_header("Retry-After", "10");
+    refuse(res, 503, "too many event streams open; /status.json has the same state");
+    return;
+  }
   auto feed = std::make_shared<EventFeed>();
   feed->board = &board;
+  // The releaser runs once the answer is over, its last chunk written.
   res.set_chunked_content_provider(
       "text/event-stream",
       [feed](std::size_t, httplib::DataSink& sink) { return feed_events(*feed, sink); },
-      [&streams](bool) { --streams.open; });
+      [&streams](bool) { give_back_stream(streams); });
 }
 
 }  // namespace
+
+bool wait_for_streams_to_end(StreamCount& streams, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  MutexLock hold(streams.mutex);
+  while (streams.open > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    streams.changed.WaitFor(streams.mutex, left);
+  }
+  return true;
+}
 
 void add_routes(Server& server, WebBoard& board, StreamCount& streams) {
   server.set_default_headers({{"Cache-Control", "no-store"},

@@ -7,7 +7,9 @@
 
 #include <httplib.h>
 
-#include <atomic>
+#include <chrono>
+
+#include "platform/mutex.h"
 
 #include "screen/web_board.h"
 
@@ -16,11 +18,18 @@ namespace printdesk {
 inline constexpr int kMaxStreams = 8;
 // An event stream with nothing new says it is alive this often, which also
 // finds a reader gone.
-inline constexpr int kAliveMs = 10000;
+inline constexpr int kAliveMs = 5000;
 
+// The event streams open now; a stop waits (a little) for them to end
+// properly before it cuts every connection.
 struct StreamCount {
-  std::atomic<int> open{0};
+  Mutex mutex;
+  CondVar changed;
+  int open GUARDED_BY(mutex) = 0;
 };
+
+// Waits until no stream is open or limit passes; true when none is.
+bool wait_for_streams_to_end(StreamCount& streams, std::chrono::milliseconds limit);
 
 void add_routes(httplib::Server& server, WebBoard& board, StreamCount& streams);
 

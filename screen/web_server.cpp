@@ -14,6 +14,8 @@ namespace {
 
 // How long the start waits for the server's thread to listen.
 constexpr int kStartMs = 5000;
+// How long a stop waits for the event streams to end by themselves.
+constexpr int kStreamEndMs = 300;
 
 // The library's server, with each connection taken through a
 // BoundedConnection for one request, and every connection under way known,
@@ -115,9 +117,13 @@ int web_server_port(const WebServer& server) {
 void stop_web_server(WebServer& server) {
   if (!server.running) return;
   WebServer::Running& running = *server.running;
+  // Streams end properly, with their last chunk, as soon as the board
+  // closes, unless their reader is stuck; then every connection still open
+  // is cut.
   close_board(*running.board);
-  running.http.end_connections();
   running.http.stop();
+  wait_for_streams_to_end(running.streams, std::chrono::milliseconds(kStreamEndMs));
+  running.http.end_connections();
   if (running.listener.joinable()) running.listener.join();
   server.running.reset();
 }

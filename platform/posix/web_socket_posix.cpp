@@ -51,6 +51,19 @@ bool socket_readable(int socket, int timeout_ms) { return wait_for(socket, POLLI
 
 bool socket_writable(int socket, int timeout_ms) { return wait_for(socket, POLLOUT, timeout_ms); }
 
+bool socket_closed_by_peer(int socket) {
+  pollfd wanted{socket, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&wanted, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return false;
+  if ((wanted.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return true;
+  char byte;
+  ssize_t got = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 long read_socket(int socket, char* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ::recv(socket, buffer, size, MSG_DONTWAIT);
