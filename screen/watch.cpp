@@ -1,19 +1,11 @@
 #include "screen/watch.h"
 
 #include <algorithm>
-#include <chrono>
 
+#include "screen/steady_ms.h"
 #include "state/status_format.h"
 
 namespace printdesk {
-namespace {
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 void start_watch(PanelWatch& watch, const std::string& folder, bool poll_only) {
   watch.folder = folder;
@@ -39,12 +31,12 @@ Presence check_presence(PanelWatch& watch) {
 void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only) {
   start_watch(follow.watch, folder, poll_only);
   follow.printdesk = check_presence(follow.watch);
-  follow.check_due_ms = now_ms() + kCheckMs;
+  follow.check_due_ms = steady_ms() + kCheckMs;
 }
 
 int follow_timeout_ms(const FolderFollow& follow) {
   int timeout = wait_ms(follow.watch);
-  int until = static_cast<int>(std::clamp(follow.check_due_ms - now_ms(), 0LL, 1LL * kCheckMs));
+  int until = static_cast<int>(std::clamp(follow.check_due_ms - steady_ms(), 0LL, 1LL * kCheckMs));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 
@@ -54,12 +46,12 @@ bool follow_wake(FolderFollow& follow, bool timed_out, bool notice) {
   if (notice) look = platform::take_notices(watch.notices) || look;
   // The lock is looked at along with the file, and every kCheckMs, as
   // nothing announces printdesk's start or end.
-  if (look || now_ms() >= follow.check_due_ms) {
+  if (look || steady_ms() >= follow.check_due_ms) {
     bool watched = platform::watching(watch.notices);
     Presence now = check_presence(watch);
     if (now != follow.printdesk || (watched && !platform::watching(watch.notices))) look = true;
     follow.printdesk = now;
-    follow.check_due_ms = now_ms() + kCheckMs;
+    follow.check_due_ms = steady_ms() + kCheckMs;
   }
   // Watched again after a folder came back: it may hold a file already.
   if (!platform::watching(watch.notices) && platform::rewatch(watch.notices)) {

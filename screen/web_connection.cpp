@@ -1,26 +1,18 @@
 #include "screen/web_connection.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/web_socket.h"
+#include "screen/steady_ms.h"
 
 namespace printdesk {
-namespace {
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 BoundedConnection::BoundedConnection(int socket)
-    : socket_(socket), deadline_ms_(now_ms() + kRequestMs) {}
+    : socket_(socket), deadline_ms_(steady_ms() + kRequestMs) {}
 
 int BoundedConnection::ms_left() const {
-  return static_cast<int>(std::max(0LL, deadline_ms_ - now_ms()));
+  return static_cast<int>(std::max(0LL, deadline_ms_ - steady_ms()));
 }
 
 bool BoundedConnection::is_readable() const {

@@ -12,6 +12,7 @@
 #include "screen/presence.h"
 #include "screen/web_board.h"
 #include "screen/web_json.h"
+#include "screen_reading.h"
 
 namespace printdesk {
 namespace {
@@ -21,17 +22,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
   return param.param.name;
 }
 
-constexpr std::time_t kWritten = 1700000000;
-
-StatusReading reading_of(int paper, int ink, std::string head, bool printing, bool stopping,
-                         std::string next, int sheets) {
-  StatusReading reading;
-  reading.kind = StatusKind::ok;
-  reading.status = PrinterStatus{paper, ink, std::move(head), printing, stopping,
-                                 std::move(next), sheets};
-  reading.written = kWritten;
-  return reading;
-}
+constexpr std::time_t kWritten = kReadingWritten;
 
 struct Escape {
   const char* name;
