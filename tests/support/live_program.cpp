@@ -14,7 +14,6 @@
 
 #include "support/closing_pipe.h"
 
-
 namespace {
 
 long long now_ms() {

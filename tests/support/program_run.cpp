@@ -11,7 +11,6 @@
 
 #include "support/closing_pipe.h"
 
-
 extern char** environ;
 
 namespace {
