@@ -36,20 +36,6 @@ bool eventually(Check check, int timeout_ms = 20000) {
   return true;
 }
 
-// An output's text without its page stamps (every line here is short).
-std::string without_stamps(const std::string& output) {
-  std::string text;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    end = end == std::string::npos ? output.size() : end + 1;
-    std::string line = output.substr(start, end - start);
-    if (line.size() != 20 || !is_stamp_line(line.substr(0, 19))) text += line;
-    start = end;
-  }
-  return text;
-}
-
 class HostileStartTest : public EngineTest {
  protected:
   void SetUp() override {
