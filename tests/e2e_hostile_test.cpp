@@ -123,10 +123,10 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
            count_of(read_file(outputs[1]), "\n") == 2;
   })) << "the job behind the missing file was not printed";
   if (GetParam().writes_status) {
-    const int ink = 9 * 7 + 14 * 8 + 5;
-    EXPECT_TRUE(eventually([ink] {
+    constexpr int kInk = 9 * 7 + 14 * 8 + 5;
+    EXPECT_TRUE(eventually([] {
       return read_file(kStatusFileName) ==
-             "96\n" + std::to_string(300000 - ink) + "\nuserC\n0\n0\nnotexist\n0\n";
+             "96\n" + std::to_string(300000 - kInk) + "\nuserC\n0\n0\nnotexist\n0\n";
     })) << read_file(kStatusFileName);
   }
   // A reader that comes back gets every message, in order.
