@@ -7,7 +7,7 @@ CTEST ?= ctest
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
+.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
 
 all: build
 
@@ -26,6 +26,20 @@ test:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build -j $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure -j $(JOBS)
+
+# The build a newcomer makes, each in a fresh tree of its own with
+# GoogleTest hidden: the default configure builds the three programs and no
+# test, installing them to a new prefix compiles nothing again, and asking
+# for the tests names the package to install. A step of its own, as it
+# builds everything afresh.
+BUILD_CHECK_CXX ?= $(or $(CXX),c++)
+BUILD_CHECK_WERROR = $(if $(findstring PRINTDESK_WERROR=ON,$(CMAKE_FLAGS)),ON,OFF)
+test-build:
+	for mode in programs tests; do \
+	  $(CMAKE) -DMODE=$$mode -DSOURCE=$(CURDIR) -DTREE=$(CURDIR)/build-check/$$mode \
+	    -DCXX=$(BUILD_CHECK_CXX) -DWERROR=$(BUILD_CHECK_WERROR) -DJOBS=$(JOBS) \
+	    -P tests/build_without_gtest.cmake || exit 1; \
+	done
 
 # The whole suite on the POSIX-only build: none of Linux's extras, the path
 # Cygwin, MSYS2, macOS and FreeBSD take, in build-posix/.
@@ -94,4 +108,4 @@ install:
 	$(CMAKE) --install build
 
 clean:
-	rm -rf build build-posix build-asan build-tsan build-tsa build-fuzz build-bench
+	rm -rf build build-check build-posix build-asan build-tsan build-tsa build-fuzz build-bench

@@ -12,20 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include <cerrno>
+#include "platform/posix/write_whole.h"
 
 namespace {
-
-// All of text, short writes continued; false when a write fails.
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
 
 std::string folder;
 std::string previous;
@@ -104,7 +93,7 @@ void make_text_file(const std::string& name, long long bytes, TextShape shape) {
   long long left = bytes;
   while (left > 0) {
     std::size_t size = static_cast<std::size_t>(left < kBlock ? left : kBlock);
-    if (!write_all(fd, std::string_view(block.data(), size))) {
+    if (!printdesk::platform::write_whole(fd, std::string_view(block.data(), size))) {
       std::perror(name.c_str());
       std::exit(1);
     }

@@ -123,7 +123,7 @@ int known_sheet_need(const std::string& file) {
 }
 
 // For tests, which start each case afresh.
-void forget_known_sheet_needs() {
+void forget_known_sheet_needs() EXCLUDES(printer_state_lock) {
   MutexLock hold(known_lock);
   known.clear();
 }

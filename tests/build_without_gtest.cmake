@@ -1,5 +1,6 @@
 # The build on a machine without GoogleTest, in a fresh tree of its own with
-# GoogleTest hidden from CMake (cmake -P, with SOURCE, TREE, CXX, WERROR):
+# GoogleTest hidden from CMake (cmake -P, with SOURCE, TREE, CXX, WERROR and
+# optionally JOBS; make test-build runs both modes):
 #   MODE=programs  the default configure builds the three programs and no test,
 #                  and installing them needs no new build (install_check.cmake);
 #   MODE=tests     asking for the tests fails and names the package to install.
@@ -24,11 +25,10 @@ if(MODE STREQUAL "programs")
   if(EXISTS "${TREE}/tests")
     message(FATAL_ERROR "the default configure took in the tests")
   endif()
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  if(cores GREATER 8)
-    set(cores 8)  # a shared machine
+  if(NOT DEFINED JOBS)
+    cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TREE}" -j ${cores}
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TREE}" -j ${JOBS}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "building without GoogleTest failed")

@@ -36,20 +36,6 @@ bool eventually(Check check, int timeout_ms = 20000) {
   return true;
 }
 
-// An output's text without its page stamps (every line here is short).
-std::string without_stamps(const std::string& output) {
-  std::string text;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    end = end == std::string::npos ? output.size() : end + 1;
-    std::string line = output.substr(start, end - start);
-    if (line.size() != 20 || !is_stamp_line(line.substr(0, 19))) text += line;
-    start = end;
-  }
-  return text;
-}
-
 class HostileStartTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -137,10 +123,10 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
            count_of(read_file(outputs[1]), "\n") == 2;
   })) << "the job behind the missing file was not printed";
   if (GetParam().writes_status) {
-    const int ink = 9 * 7 + 14 * 8 + 5;
-    EXPECT_TRUE(eventually([ink] {
+    constexpr int kInk = 9 * 7 + 14 * 8 + 5;
+    EXPECT_TRUE(eventually([] {
       return read_file(kStatusFileName) ==
-             "96\n" + std::to_string(300000 - ink) + "\nuserC\n0\n0\nnotexist\n0\n";
+             "96\n" + std::to_string(300000 - kInk) + "\nuserC\n0\n0\nnotexist\n0\n";
     })) << read_file(kStatusFileName);
   }
   // A reader that comes back gets every message, in order.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/posix/file_identity.h"
+#include "platform/posix/write_whole.h"
 #include "platform/system_calls.h"
 
 namespace printdesk::platform {
@@ -34,13 +35,7 @@ long long read_file(FileHandle file, void* buffer, std::size_t size) {
 }
 
 bool write_file(FileHandle file, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(static_cast<int>(file), text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
+  return write_whole(static_cast<int>(file), text);
 }
 
 bool close_file(FileHandle file) { return ::close(static_cast<int>(file)) == 0; }
