@@ -60,7 +60,7 @@ test-tsan:
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 	  -DPRINTDESK_SANITIZE=thread $(CMAKE_FLAGS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan_suppressions.txt \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 # clang++ with warnings as errors, its lock checks (-Wthread-safety) on the

@@ -16,7 +16,9 @@ set(configure "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${TREE}"
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 if(MODE STREQUAL "programs")
-  execute_process(COMMAND ${configure} RESULT_VARIABLE status)
+  # Without the web page too, as where cpp-httplib is missing: --web then
+  # says that this build has none.
+  execute_process(COMMAND ${configure} -DPRINTDESK_WEB=OFF RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "configuring without GoogleTest failed")
   endif()
@@ -36,6 +38,12 @@ if(MODE STREQUAL "programs")
       message(FATAL_ERROR "${program} was not built")
     endif()
   endforeach()
+  execute_process(COMMAND "${TREE}/printdesk_screen" --web 0 "${TREE}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES
+     "^printdesk_screen: --web is not available in this build")
+    message(FATAL_ERROR "--web in a build without it: status ${status}, out '${out}', err '${err}'")
+  endif()
   include(${CMAKE_CURRENT_LIST_DIR}/install_check.cmake)
 elseif(MODE STREQUAL "tests")
   execute_process(COMMAND ${configure} -DBUILD_TESTING=ON
