@@ -36,10 +36,10 @@ test-posix:
 	$(CTEST) --test-dir build-posix --output-on-failure -j $(JOBS)
 
 # 64-bit Windows, cross-built with MinGW-w64's GCC (POSIX threads), linked
-# statically, in build-windows/: printdesk.exe and printdesk_basic.exe (the
-# panel is not built for Windows yet). Needs g++-mingw-w64-x86-64-posix.
+# statically, in build-windows/: printdesk.exe, printdesk_basic.exe and
+# printdesk_screen.exe. Needs g++-mingw-w64-x86-64-posix.
 WINDOWS_TOOLCHAIN = cmake/mingw-w64-x86_64.cmake
-WINDOWS_PROGRAMS = printdesk printdesk_basic
+WINDOWS_PROGRAMS = printdesk printdesk_basic printdesk_screen
 windows:
 	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

@@ -5,6 +5,7 @@
 #include "basic/print_mode.h"
 #include "console/command_line.h"
 #include "console/main_menu.h"
+#include "console/output.h"
 #include "platform/process.h"
 #include "printing/shutdown.h"
 
@@ -14,7 +15,10 @@ int main(int argc, char** argv) {
   int answered = answer_command_line(argc, argv, {"printdesk_basic", false});
   if (answered >= 0) return answered;
   start_signal_thread();
+  start_console_writer();
   choose_message_charset();
+  int status = run_console(basic_print_mode);
+  flush_console();
   // The exit choice ends the process at once, even while a job prints.
-  std::_Exit(run_console(basic_print_mode));
+  std::_Exit(status);
 }

@@ -5,6 +5,7 @@
 #include "admin/message_charset.h"
 #include "console/command_line.h"
 #include "console/main_menu.h"
+#include "console/output.h"
 #include "console/print_control.h"
 #include "platform/process.h"
 #include "printing/folder_claim.h"
@@ -18,9 +19,17 @@ int main(int argc, char** argv) {
   int answered = answer_command_line(argc, argv, {"printdesk", true});
   if (answered >= 0) return answered;
   start_signal_thread();
+  start_console_writer();
   choose_message_charset();
-  claim_folder();
-  report_state_change = Screen_Interface;
+  if (claim_folder() == FolderClaim::kTaken) {
+    // The status file belongs to the printdesk that claimed the folder.
+    say_error("Another printdesk runs in this folder: this one prints as usual but "
+              "writes no status file\n");
+  } else {
+    report_state_change = Screen_Interface;
+  }
+  int status = run_console(print_mode);
+  flush_console();
   // The exit choice ends the process at once, even while a job prints.
-  std::_Exit(run_console(print_mode));
+  std::_Exit(status);
 }

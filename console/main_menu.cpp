@@ -6,6 +6,7 @@
 #include "console/input.h"
 #include "console/output.h"
 #include "printing/job_launch.h"
+#include "printing/shutdown.h"
 #include "state/printer_state.h"
 #include "state/state_change.h"
 
@@ -74,6 +75,7 @@ int run_console(PrintMode print_mode) {
         show_stock();
         break;
       case '4':
+        end_run_for_exit();
         say_line("Goodbye.");
         return 0;
       default:

@@ -14,13 +14,14 @@ constexpr int kRetryMs = 5;
 
 }  // namespace
 
-bool claim_folder() {
+FolderClaim claim_folder() {
   // Never waits on the claim itself: a second printdesk in the same folder
   // runs unclaimed.
   for (int tries = 1;; ++tries) {
     platform::ClaimResult result = platform::try_claim_working_folder();
-    if (result == platform::ClaimResult::kClaimed) return true;
-    if (result == platform::ClaimResult::kFailed || tries == kTries) return false;
+    if (result == platform::ClaimResult::kClaimed) return FolderClaim::kClaimed;
+    if (result == platform::ClaimResult::kFailed) return FolderClaim::kNone;
+    if (tries == kTries) return FolderClaim::kTaken;
     platform::sleep_ms(kRetryMs);
   }
 }

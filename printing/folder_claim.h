@@ -9,9 +9,15 @@
 
 namespace printdesk {
 
-// Takes the claim, to be held until the process ends. False when it cannot be
-// had (another printdesk holds it, found after about 0.1 s of tries, or the
-// folder cannot be opened or locked); printdesk goes on as it would with it.
-bool claim_folder() EXCLUDES(printer_state_lock);
+enum class FolderClaim {
+  kClaimed,  // held until the process ends
+  kTaken,    // another printdesk holds it (found after about 0.1 s of tries)
+  kNone,     // the folder cannot be claimed here (no such locks on its disk)
+};
+
+// Takes the claim, to be held until the process ends. printdesk goes on
+// without it either way; only a folder another printdesk claims keeps this
+// one from writing the status file, so the two never overwrite each other's.
+FolderClaim claim_folder() EXCLUDES(printer_state_lock);
 
 }  // namespace printdesk

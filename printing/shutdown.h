@@ -29,4 +29,11 @@ void start_signal_thread() EXCLUDES(printer_state_lock);
 std::string stop_for_signal(std::chrono::milliseconds longest_wait)
     EXCLUDES(printer_state_lock);
 
+// What the exit choice does before it says goodbye, while a job may be
+// printing: the run ends as for a signal (no further line, no further job,
+// the writes under way given a moment), standard error tells which output
+// the exit left incomplete and which queued jobs were not printed, and the
+// status file is left showing the run over (printing 0).
+void end_run_for_exit() EXCLUDES(printer_state_lock);
+
 }  // namespace printdesk

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/output.h"
 #include "platform/files.h"
 #include "platform/pause_point.h"
 #include "platform/process.h"
@@ -38,6 +39,9 @@ platform::File create_temporary(std::string* name) EXCLUDES(printer_state_lock) 
 // Rewrites are serialised from snapshot to rename, so the file always holds
 // the later snapshot whole.
 Mutex status_writers ACQUIRED_BEFORE(printer_state_lock);
+// Whether the latest rewrite failed: a failure is told once when it begins
+// and once when the file can be written again, not at every rewrite.
+bool failing GUARDED_BY(status_writers) = false;
 
 struct StatusSnapshot {
   int paper = 0;
@@ -82,22 +86,49 @@ std::string status_text(const StatusSnapshot& snap) EXCLUDES(printer_state_lock)
   return text;
 }
 
-}  // namespace
+// The cause of a step that failed, never 0.
+int cause() { return errno != 0 ? errno : EIO; }
 
-void Screen_Interface() {
-  MutexLock order(status_writers);
-  std::string text = status_text(take_snapshot());
+// Writes the text into a fresh temporary and puts it in place; 0, or the
+// errno of the step that failed (the temporary then removed).
+int replace_status(const std::string& text) REQUIRES(status_writers)
+    EXCLUDES(printer_state_lock) {
   std::string temporary;
   platform::File file = create_temporary(&temporary);
-  if (!file.valid()) return;
+  if (!file.valid()) return cause();
   bool written = platform::write_file(file, text);
-  written = file.close() && written;
+  int failure = written ? 0 : cause();
+  if (!file.close() && failure == 0) failure = cause();
   platform::pause_point(platform::PausePoint::kStatusBeforeRename);
   // The replace puts the new file in place of whatever entry holds the
   // status file's name (a link included) and never writes through it.
-  if (!written || !platform::replace_file(temporary, kStatusFileName)) {
-    platform::remove_file(temporary);
+  if (failure == 0 && !platform::replace_file(temporary, kStatusFileName)) failure = cause();
+  if (failure != 0) platform::remove_file(temporary);
+  return failure;
+}
+
+// What changed in whether the file can be written, for standard error.
+std::string change_in_failing(int failure) REQUIRES(status_writers) {
+  bool now_failing = failure != 0;
+  if (now_failing == failing) return "";
+  failing = now_failing;
+  if (now_failing) {
+    return std::string("The status file ") + kStatusFileName + " cannot be written (" +
+           platform::error_text(failure) + "); printing goes on without it\n";
   }
+  return std::string("The status file ") + kStatusFileName + " is written again\n";
+}
+
+}  // namespace
+
+void Screen_Interface() {
+  std::string news;
+  {
+    MutexLock order(status_writers);
+    std::string text = status_text(take_snapshot());
+    news = change_in_failing(replace_status(text));
+  }
+  if (!news.empty()) say_error(news);
 }
 
 }  // namespace printdesk

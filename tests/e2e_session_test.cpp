@@ -42,7 +42,7 @@ std::string session_transcript() {
 
 void copy_samples(const fs::path& folder) {
   for (const char* sample : {"letter.txt", "memo.txt", "minutes.txt"}) {
-    fs::copy_file(fs::path(PRINTDESK_SAMPLES_SOURCE) / sample, folder / sample);
+    fs::copy_file(fs::path(PRINTDESK_SOURCE_SAMPLES) / sample, folder / sample);
   }
 }
 
@@ -51,7 +51,7 @@ void copy_samples(const fs::path& folder) {
 // each stamp the one the output holds at that place, and every line ended
 // by line_end.
 std::string letter_as_printed(const std::string& output, std::string_view line_end) {
-  std::string letter = bytes_of(fs::path(PRINTDESK_SAMPLES_SOURCE) / "letter.txt");
+  std::string letter = bytes_of(fs::path(PRINTDESK_SOURCE_SAMPLES) / "letter.txt");
   std::string expected;
   int line = 0;
   for (std::size_t start = 0; start < letter.size();) {

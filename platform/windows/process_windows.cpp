@@ -31,9 +31,16 @@ BOOL WINAPI on_console_event(DWORD event) {
   return TRUE;
 }
 
+// A handle that is none, or names nothing open (a stream its starter
+// closed, as Wine hands down a closed descriptor), is missing.
+bool usable(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  SetLastError(NO_ERROR);
+  return GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
 void use_null_device_if_missing(DWORD which, DWORD access) {
-  HANDLE now = GetStdHandle(which);
-  if (now != nullptr && now != INVALID_HANDLE_VALUE) return;
+  if (usable(GetStdHandle(which))) return;
   HANDLE null = CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   if (null != INVALID_HANDLE_VALUE) SetStdHandle(which, null);

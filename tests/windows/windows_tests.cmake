@@ -32,3 +32,16 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
   set_tests_properties(WindowsConsole.CodePageInATerminal PROPERTIES
     TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
 endif()
+
+# The panel's text, and its side of the platform seam on Windows.
+add_executable(printdesk_screen_unit_tests screen_panel_test.cpp windows/panel_windows_test.cpp)
+printdesk_test_options(printdesk_screen_unit_tests)
+target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
+  GTest::gtest_main)
+add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set_target_properties(printdesk_screen_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+endif()
+gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})
