@@ -65,7 +65,11 @@ test-windows:
 	  -DPRINTDESK_E2E_PROGRAM_DIR=$(CURDIR)/build-windows -DPRINTDESK_E2E_LAUNCHER=$(WINE) \
 	  $(CMAKE_FLAGS)
 	$(CMAKE) --build build-windows-e2e -j $(JOBS) --target printdesk_e2e_tests
-	test -f "$$WINEPREFIX/system.reg" || $(WINE) wineboot -i
+	test -f "$$WINEPREFIX/system.reg" || $(WINE) wineboot -i </dev/null
+	@# Wine's own services, started now with none of the tests' streams: a test
+	@# program that started them would find its output pipe held open by them
+	@# for as long as the wineserver runs (forever, under wineserver -p).
+	$(WINE) wineboot </dev/null >/dev/null 2>&1
 	$(CTEST) --test-dir build-windows --output-on-failure -j $(JOBS)
 	$(CTEST) --test-dir build-windows-e2e --output-on-failure -j $(JOBS)
 
