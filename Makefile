@@ -7,7 +7,7 @@ CTEST ?= ctest
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
+.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean windows test-windows
 
 all: build
 
@@ -48,6 +48,44 @@ test-posix:
 	  -DPRINTDESK_POSIX_ONLY=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build-posix -j $(JOBS)
 	$(CTEST) --test-dir build-posix --output-on-failure -j $(JOBS)
+
+# 64-bit Windows, cross-built with MinGW-w64's GCC (POSIX threads), linked
+# statically, in build-windows/: printdesk.exe, printdesk_basic.exe and
+# printdesk_screen.exe. Needs g++-mingw-w64-x86-64-posix.
+WINDOWS_TOOLCHAIN = cmake/mingw-w64-x86_64.cmake
+WINDOWS_PROGRAMS = printdesk printdesk_basic printdesk_screen
+windows:
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows -j $(JOBS) --target $(WINDOWS_PROGRAMS)
+
+# The Windows build's unit tests as Windows programs under Wine, then the
+# end-to-end tests, built for Linux in build-windows-e2e/, run against its
+# .exe programs through Wine. Needs also wine64 and googletest (its
+# sources). Wine keeps its prefix in build-windows/wine-prefix (made on first
+# use); a running `wineserver -p` (as .ci/run starts one) makes each program
+# start in tens of milliseconds.
+WINE ?= $(firstword $(shell command -v wine 2>/dev/null) $(wildcard /usr/lib/wine/wine64) \
+  $(shell command -v wine64 2>/dev/null))
+test-windows: export WINEPREFIX ?= $(CURDIR)/build-windows/wine-prefix
+test-windows: export WINEDEBUG ?= -all
+test-windows:
+	@test -n "$(WINE)" || { echo "make test-windows: no wine; install wine64" >&2; exit 1; }
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(WINE) \
+	  $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows -j $(JOBS)
+	$(CMAKE) -S . -B build-windows-e2e -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DPRINTDESK_E2E_PROGRAM_DIR=$(CURDIR)/build-windows -DPRINTDESK_E2E_LAUNCHER=$(WINE) \
+	  $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows-e2e -j $(JOBS) --target printdesk_e2e_tests
+	test -f "$$WINEPREFIX/system.reg" || $(WINE) wineboot -i </dev/null
+	@# Wine's own services, started now with none of the tests' streams: a test
+	@# program that started them would find its output pipe held open by them
+	@# for as long as the wineserver runs (forever, under wineserver -p).
+	$(WINE) wineboot </dev/null >/dev/null 2>&1
+	$(CTEST) --test-dir build-windows --output-on-failure -j $(JOBS)
+	$(CTEST) --test-dir build-windows-e2e --output-on-failure -j $(JOBS)
 
 test-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
@@ -108,4 +146,5 @@ install:
 	$(CMAKE) --install build
 
 clean:
-	rm -rf build build-check build-posix build-asan build-tsan build-tsa build-fuzz build-bench
+	rm -rf build build-check build-posix build-asan build-tsan build-tsa build-fuzz build-bench \
+	  build-windows build-windows-e2e

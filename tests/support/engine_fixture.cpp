@@ -1,8 +1,7 @@
 #include "support/engine_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <random>
 
 #include "printing/waiting_sheets.h"
 #include "support/test_access.h"
@@ -33,12 +32,21 @@ bool file_exists(const std::string& name) {
   return std::filesystem::exists(name);
 }
 
+std::filesystem::path fresh_folder(const std::string& prefix) {
+  static std::mt19937_64 names{std::random_device{}()};
+  std::error_code error;
+  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  for (int tries = 0; tries < 100 && !error; ++tries) {
+    std::filesystem::path folder = temporary / (prefix + std::to_string(names() % 1000000000));
+    if (std::filesystem::create_directory(folder, error)) return folder;
+  }
+  return {};
+}
+
 void EngineTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "printdesk-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
+  folder_ = fresh_folder("printdesk-test-");
+  ASSERT_FALSE(folder_.empty());
   std::filesystem::current_path(folder_);
   fake::install();
   reset_printer_state();

@@ -25,6 +25,10 @@ int count_of(const std::string& text, const std::string& what);
 
 bool file_exists(const std::string& name);
 
+// A new, empty folder of the system's temporary folder, named prefix and
+// digits; empty when none could be made.
+std::filesystem::path fresh_folder(const std::string& prefix);
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -34,6 +38,8 @@ class EngineTest : public ::testing::Test {
   std::vector<std::string> output_files() const;
 
   void start_capture();
+  // Standard output since start_capture. GoogleTest reads it back in text
+  // mode, which on Windows reads each CR LF as "\n" itself.
   std::string captured();
 
   std::filesystem::path folder_;

@@ -177,7 +177,10 @@ StormResult run_print_storm(const StormOptions& options) {
     if (++prompts % 100 < 8) return;  // a burst: eight requests at once
     unsigned mode = pace() % 4;
     if (mode == 3) return;
-    for (int tries = 0; tries < 2000; ++tries) {
+    // Up to 40 ms by the clock: a sleep of 20 us is a mere yield where
+    // the system sleeps in whole milliseconds (Windows).
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+    while (std::chrono::steady_clock::now() < give_up) {
       int state = printer_activity();
       if (state == kIdle || (mode == 2 && state == kPrinting)) break;
       std::this_thread::sleep_for(std::chrono::microseconds(20));

@@ -1,6 +1,7 @@
 // Tells from the kernel whether another thread of this process is asleep, as
 // one waiting for a lock is: a test can wait until a thread it started has
-// come as far as it can before acting. Linux only (/proc/self/task).
+// come as far as it can before acting. Linux: /proc/self/task (thread_sleep.cpp);
+// Windows: the processor time the thread uses (windows/thread_sleep_windows.cpp).
 #pragma once
 
 #include <sys/types.h>
