@@ -35,8 +35,7 @@ bool file_exists(const std::string& name) {
 
 void EngineTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "printdesk-test-XXXXXX").string();
+  std::string pattern = (folder_base() / "printdesk-test-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
   std::filesystem::current_path(folder_);
@@ -54,6 +53,10 @@ void EngineTest::TearDown() {
   std::filesystem::current_path(previous_folder_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+}
+
+std::filesystem::path EngineTest::folder_base() const {
+  return std::filesystem::temp_directory_path();
 }
 
 std::vector<std::string> EngineTest::output_files() const {

@@ -36,6 +36,9 @@ class EngineTest : public ::testing::Test {
   void start_capture();
   std::string captured();
 
+  // Where the test's own folder is made: the system's temporary folder.
+  virtual std::filesystem::path folder_base() const;
+
   std::filesystem::path folder_;
   std::filesystem::path previous_folder_;
   bool capturing_ = false;
