@@ -64,6 +64,9 @@ struct Program {
   bool status_file;
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
 std::string job_text(const Job& job) {
   std::string text;
   for (int line = 1; line <= job.lines; ++line) {
@@ -202,6 +205,7 @@ void after_step(int thread) {
 void observe(const Point& point) {
   switch (point.kind) {
     case PointKind::kLocking:
+    case PointKind::kSleep:
       break;
     case PointKind::kLocked:
       record.at_lock[point.thread] = view_now();
@@ -440,9 +444,9 @@ void console() {
   for (const Job& job : scenario->jobs) start_job_thread(job.user, job.file, program->body);
 }
 
-// The console's "stop print", as a thread of its own, so that it can come
-// before, between or after the requests, and at any step of their printing,
-// with one preemption.
+// The console's "stop print", as a thread of its own, so that it comes
+// before, between or after the requests, at a page pause (where the worker
+// sleeps) for no preemption and at any other step of their printing for one.
 void stop_print() { request_stop(); }
 
 void signal_arrives() {
@@ -460,8 +464,8 @@ const Scenario kScenarios[] = {
     {"ThreeRequests",
      {{"userA", "a.txt", 1}, {"userB", "gone.txt", kMissing}, {"userC", "c.txt", 1}}},
     {"RefusedAndWaiting", {{"userA", "poster.txt", kPoster}, {"userB", "b.txt", 1}}},
-    {"Stop", {{"userA", "a.txt", 3}, {"userB", "b.txt", 1}}, true},
-    {"Signal", {{"userA", "a.txt", 3}, {"userB", "b.txt", 1}}, false, true},
+    {"Stop", {{"userA", "a.txt", 11}, {"userB", "b.txt", 1}}, true},
+    {"Signal", {{"userA", "a.txt", 11}, {"userB", "b.txt", 1}}, false, true},
 };
 
 const Program kPrograms[] = {

@@ -38,6 +38,7 @@ struct Step {
   std::vector<int> enabled;  // in thread order
   int current;               // the thread at the point (-1: none yet)
   bool current_enabled;
+  bool sleeping;             // the current thread sleeps: a switch is free
   int chosen;
   int preemptions_before;
 };
@@ -96,7 +97,9 @@ void give_up(const std::string& why) {
 }
 
 // Picks who goes on after a point of thread `from`; under scheduler.lock.
-void pick_next(int from) {
+// A thread that sleeps lets the others go: switching away from it is no
+// preemption.
+void pick_next(int from, bool sleeping = false) {
   if (scheduler.free_run) return;
   if (++scheduler.points > kMostPointsPerRun) {
     give_up("a run went beyond " + std::to_string(kMostPointsPerRun) + " points");
@@ -140,8 +143,9 @@ void pick_next(int from) {
         return;
       }
     }
-    scheduler.steps.push_back(Step{enabled, from, current_enabled, chosen, scheduler.preemptions});
-    if (current_enabled && chosen != from) ++scheduler.preemptions;
+    scheduler.steps.push_back(
+        Step{enabled, from, current_enabled, sleeping, chosen, scheduler.preemptions});
+    if (current_enabled && !sleeping && chosen != from) ++scheduler.preemptions;
   }
   scheduler.running = chosen;
   // Only a thread that is to go on is woken; the one at the point goes on
@@ -241,6 +245,15 @@ void on_pause(PausePoint where) {
   wait_for_turn(held, me);
 }
 
+void on_sleep(int) {
+  if (me < 0) return;
+  std::unique_lock<std::mutex> held(scheduler.lock);
+  if (scheduler.free_run) return;
+  observe(Point{PointKind::kSleep, me, {}});
+  pick_next(me, true);
+  wait_for_turn(held, me);
+}
+
 // Runs scheduled thread `index` on the calling pool thread; under
 // scheduler.lock, which it lets go while the body runs.
 void run_scheduled(std::unique_lock<std::mutex>& held, int index) {
@@ -334,7 +347,7 @@ bool next_prefix(std::vector<int>* prefix) {
     }
     auto at = std::find(order.begin(), order.end(), step.chosen);
     for (++at; at != order.end(); ++at) {
-      int cost = step.current_enabled && *at != step.current ? 1 : 0;
+      int cost = step.current_enabled && !step.sleeping && *at != step.current ? 1 : 0;
       if (step.preemptions_before + cost > scheduler.options.preemption_bound) continue;
       prefix->clear();
       for (int i = 0; i < k; ++i) prefix->push_back(steps[i].chosen);
@@ -377,6 +390,7 @@ Result explore(const Run& run, const Options& options) {
   scheduler.prefix.clear();
   fake::set_thread_starter(start_scheduled_thread);
   fake::on_pause(on_pause);
+  fake::on_sleep(on_sleep);
   printdesk::lock_hooks.store(&kHooks, std::memory_order_release);
   for (;;) {
     run_once(run);
@@ -397,6 +411,7 @@ Result explore(const Run& run, const Options& options) {
   printdesk::lock_hooks.store(nullptr, std::memory_order_release);
   close_pool();
   fake::on_pause(nullptr);
+  fake::on_sleep(nullptr);
   fake::set_thread_starter(nullptr);
   scheduler.run = nullptr;
   return result;

@@ -1,16 +1,16 @@
 // A deterministic scheduler for the printer's threads, in the manner of
 // CHESS: the threads of a run are real threads, but only one runs at a time.
-// Every lock and unlock of one chosen mutex (the printer-state lock) and
-// every pause point is a scheduling point, at which the scheduler picks who
-// goes on; other mutexes and condition variables are followed so that a
+// Every lock and unlock of one chosen mutex (the printer-state lock), every
+// pause point and every sleep is a scheduling point, at which the scheduler
+// picks who goes on; other mutexes and condition variables are followed so that a
 // thread that would block yields its turn. Each run replays a prefix of
 // choices from a fresh state and takes the default (the current thread
 // goes on) after it; runs are enumerated depth first until every schedule
 // with at most the bound of preemptions (a switch away from a thread that
-// could have gone on) has run.
+// could have gone on and was not sleeping) has run.
 //
 // While exploring, the lock hooks (platform/mutex.h), the fake platform's
-// pause action and its thread starter are the scheduler's: threads started
+// pause and sleep actions and its thread starter are the scheduler's: threads started
 // through the seam by a scheduled thread are scheduled too.
 #pragma once
 
@@ -28,6 +28,8 @@ enum class PointKind {
   kLocked,    // just took it (only observed)
   kUnlocked,  // just released it (a scheduling point)
   kPause,     // at a pause point (a scheduling point)
+  kSleep,     // after a sleep of the fake clock (a scheduling point where
+              // switching to another thread is no preemption)
 };
 
 struct Point {
