@@ -12,9 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/write_all.h"
-
-using namespace printdesk;
+#include "platform/posix/write_whole.h"
 
 namespace {
 
@@ -95,7 +93,7 @@ void make_text_file(const std::string& name, long long bytes, TextShape shape) {
   long long left = bytes;
   while (left > 0) {
     std::size_t size = static_cast<std::size_t>(left < kBlock ? left : kBlock);
-    if (!write_all(fd, std::string_view(block.data(), size))) {
+    if (!printdesk::platform::write_whole(fd, std::string_view(block.data(), size))) {
       std::perror(name.c_str());
       std::exit(1);
     }

@@ -20,7 +20,6 @@
 #include "process_bench.h"
 #include "report.h"
 
-using namespace printdesk;
 
 namespace {
 

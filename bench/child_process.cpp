@@ -16,7 +16,6 @@
 #include <fstream>
 #include <sstream>
 
-using namespace printdesk;
 
 double now_ms() {
   std::chrono::duration<double, std::milli> since =

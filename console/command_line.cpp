@@ -4,21 +4,17 @@
 #include <string>
 
 #include "console/output.h"
+#include "console/samples_folder.h"
 #include "platform/console.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
 #endif
-// Where make install puts the sample texts: the install prefix the build was
-// configured with, followed by share/printdesk/samples.
-#ifndef PRINTDESK_SAMPLES_DIR
-#define PRINTDESK_SAMPLES_DIR "/usr/local/share/printdesk/samples"
-#endif
 
 namespace printdesk {
 namespace {
 
-std::string help_text(const ProgramInfo& program) {
+std::string help_text(const ProgramInfo& program, const char* argv0) {
   std::string name = program.name;
   std::string text = "Usage: " + name + " [--help | --version]\n\n";
   if (program.writes_status_file) {
@@ -42,16 +38,24 @@ std::string help_text(const ProgramInfo& program) {
         "             by way of a temporary .Screen_Interface.txt.<pid>.<n>\n";
   }
   text += "Users, stock and queue start afresh on every run; nothing else is kept.\n\n";
-  text +=
-      "Sample texts to print are installed (by make install) in\n"
-      "  " PRINTDESK_SAMPLES_DIR "\n"
-      "Copy one into the folder you start " + name + " in, choose 2 at the menu\n"
-      "and type, for example: userA letter.txt\n";
+  std::string samples = find_samples_folder(argv0);
+  if (!samples.empty()) {
+    text += "Sample texts to print are in\n  " + samples + "\n" +
+            "Copy one into the folder you start " + name + " in, choose 2 at the menu\n"
+            "and type, for example: userA letter.txt\n";
+  } else {
+    text += "To print, put a text file into the folder you start " + name + " in,\n"
+            "choose 2 at the menu and type, for example: userA letter.txt\n";
+  }
   text +=
       "\n"
-      "  --help     show this help and exit\n"
-      "  --version  show the version and exit\n";
+      "  -h, --help  show this help and exit\n"
+      "  --version   show the version and exit\n";
   return text;
+}
+
+bool is_help(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
 bool put_out(const std::string& text) { return platform::write_out(text); }
@@ -69,21 +73,21 @@ std::string shown(const char* argument) {
 
 int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
   if (argc <= 1) return -1;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    return put_out(help_text(program)) ? 0 : 1;
+  if (argc == 2 && is_help(argv[1])) {
+    return put_out(help_text(program, argv[0])) ? 0 : 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return put_out(std::string(program.name) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
   }
   // The first argument that is neither, or the second of two known ones.
   auto known = [](const char* argument) {
-    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+    return is_help(argument) || std::strcmp(argument, "--version") == 0;
   };
   int odd = 1;
   while (odd < argc && known(argv[odd])) ++odd;
   if (odd == argc) odd = 2;
   say_error(std::string(program.name) + ": unexpected argument '" + shown(argv[odd]) +
-            "'; it takes none, or --help or --version alone\n");
+            "'; it takes none, or -h, --help or --version alone\n");
   return 2;
 }
 

@@ -1,5 +1,6 @@
 // The command line of the two printer programs: none at all starts the
-// console; --help or --version alone answers and ends, creating no file.
+// console; -h (or --help) or --version alone answers and ends, creating no
+// file.
 #pragma once
 
 #include "state/printer_state.h"

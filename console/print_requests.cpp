@@ -40,7 +40,7 @@ void request_stop() {
   bool changed;
   {
     MutexLock hold(printer_state_lock);
-    stopping = printing == 1;
+    stopping = printing == 1 || admission_measure_under_way;
     changed = stopping && Stop_Signal == 0;
     if (stopping) Stop_Signal = 1;
   }

@@ -93,6 +93,11 @@ bool create_new_file(const std::string& name, File* file);
 // Up to size bytes from the current position: the count, 0 at the end, -1
 // on an error (interrupted reads are retried).
 long long read_file(const File& file, void* buffer, std::size_t size);
+// The same, but a hole of a sparse file at the current position (bytes that
+// read as NULs and take no room on the disk) is passed over first and its
+// length told in *hole, so what reading costs is what the file holds. Where
+// the platform cannot tell holes, *hole is 0 and this is read_file.
+long long read_file_data(const File& file, void* buffer, std::size_t size, long long* hole);
 // All of text at the current position; false when a write failed.
 bool write_file(const File& file, std::string_view text);
 // The identity of an open file; false when it cannot be had.

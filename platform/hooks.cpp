@@ -15,7 +15,8 @@ const Hooks kSystemHooks = {
     system_calls::local_time,      system_calls::steady_us,
     system_calls::sleep_us,        system_calls::start_thread,
     system_calls::open_job_source, system_calls::create_new_file,
-    system_calls::read_file,       system_calls::write_file,
+    system_calls::read_file,       system_calls::read_file_data,
+    system_calls::write_file,
     system_calls::close_file,      system_calls::identify_file,
     system_calls::rewind_file,     system_calls::cut_file,
     system_calls::replace_file,    system_calls::remove_file,
@@ -51,6 +52,10 @@ bool create_new_file(const std::string& name, File* file) {
 
 long long read_file(const File& file, void* buffer, std::size_t size) {
   return hooks().read_file(file.handle(), buffer, size);
+}
+
+long long read_file_data(const File& file, void* buffer, std::size_t size, long long* hole) {
+  return hooks().read_file_data(file.handle(), buffer, size, hole);
 }
 
 bool write_file(const File& file, std::string_view text) {

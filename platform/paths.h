@@ -1,11 +1,46 @@
-// Names of folders as the system gives them.
+// Names of folders as the system gives them: the current folder's full name,
+// whether a name is absolute, and what a name means now: a folder, and which
+// one, or why it means none.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace printdesk::platform {
 
 // The full name of the current folder; false when it cannot be told.
 bool current_folder(std::string* path);
+
+// The full name of the folder the running program was started from, links
+// resolved (argv0 is main's argv[0], for where the system cannot tell it
+// otherwise); false when it cannot be told.
+bool program_folder(const char* argv0, std::string* folder);
+
+// Whether path names the same thing whatever the current folder is.
+bool is_absolute_path(const std::string& path);
+
+// Which folder a name means: one folder has one identity under any of its
+// names, and a folder removed and made anew has another.
+struct FolderIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+enum class PathKind {
+  folder,
+  not_folder,   // something else has the name
+  missing,      // nothing has it, or a part of the path is no folder
+  unreachable,  // it cannot be looked at (a folder on the way that may not be searched)
+};
+
+struct PathLookup {
+  PathKind kind = PathKind::missing;
+  FolderIdentity identity;  // when kind is folder
+  std::string reason;       // the system's words, when missing or unreachable
+};
+
+// What path means now, through links as any use of the name goes.
+PathLookup look_up_path(const std::string& path);
 
 }  // namespace printdesk::platform

@@ -21,6 +21,7 @@ bool start_thread(std::function<void()> body, std::thread::id* id);
 SourceOpen open_job_source(const std::string& name);
 bool create_new_file(const std::string& name, File* file);
 long long read_file(FileHandle file, void* buffer, std::size_t size);
+long long read_file_data(FileHandle file, void* buffer, std::size_t size, long long* hole);
 bool write_file(FileHandle file, std::string_view text);
 bool close_file(FileHandle file);
 bool identify_file(FileHandle file, FileIdentity* identity);

@@ -25,7 +25,7 @@ void pop_Queue() {
 }
 
 // For tests, which start each case afresh: the queue as at program start.
-void clear_queue() {
+void clear_queue() REQUIRES(printer_state_lock) {
   for (int i = 0; i < kQueueRows; ++i) {
     userarray[i].clear();
     contentarray[i].clear();

@@ -11,16 +11,17 @@ namespace printdesk {
 void print_start(const std::string& user, const std::string& file) {
   QueueAttempt attempt = queue_job(user, file);
   if (!attempt.queued) write_overflow();
-  // The status file shows the first waiting job's sheet need: the waiting
-  // jobs are measured here, by the threads that queued them, never by the
-  // worker, whose status writes only look the needs up.
-  if (attempt.queued && !attempt.worker) measure_waiting_jobs();
   state_changed();
   if (attempt.worker) {
     print();
-  } else if (attempt.queued) {
-    write_waiting_number(attempt.ahead);
+    return;
   }
+  if (!attempt.queued) return;
+  write_waiting_number(attempt.ahead);
+  // The status file shows the first waiting job's sheet need: the waiting
+  // jobs are measured here, by the threads that queued them, after their
+  // reply, never by the worker, whose status writes only look the needs up.
+  if (measure_waiting_jobs()) state_changed();
 }
 
 }  // namespace printdesk

@@ -29,40 +29,53 @@ long long sheets_for(long long lines) {
   return (lines + kLinesPerSheet - 1) / kLinesPerSheet;
 }
 
-// Reads from the current position to the end, or until enough(the need so
-// far) says the rest cannot change the answer; then the ink and sheet needs
-// are returned as kBeyondAnyStock.
-JobMeasure measure_until(const platform::File& file,
-                         bool (*enough)(const JobMeasure& so_far)) {
+enum class Going { kOn, kBeyondTheStock, kStopped };
+
+// Reads from the current position to the end, or until look(the need so
+// far) says to stop: when the rest cannot change the answer, the ink and
+// sheet needs are returned as kBeyondAnyStock. Holes of a sparse file are
+// counted, not read.
+JobMeasure measure_until(const platform::File& file, Going (*look)(const JobMeasure& so_far)) {
   std::vector<char> buffer(kJobBufferBytes);
   Scan scan;
   for (;;) {
-    long long got = platform::read_file(file, buffer.data(), buffer.size());
-    if (got <= 0) break;  // end of file, or a read error ends the text
-    add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
-    if (enough != nullptr) {
+    long long hole = 0;
+    long long got = platform::read_file_data(file, buffer.data(), buffer.size(), &hole);
+    add_nuls(scan, hole);
+    if (got > 0) add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
+    if (look != nullptr) {
       // Closed reads only: what is counted so far is never more than the
       // whole file's need.
       JobMeasure so_far = scan.measure;
       so_far.sheets = sheets_for(so_far.lines);
-      if (enough(so_far)) {
+      Going going = look(so_far);
+      if (going == Going::kBeyondTheStock) {
         so_far.ink = so_far.sheets = kBeyondAnyStock;
         return so_far;
       }
+      if (going == Going::kStopped) {
+        so_far.stopped = true;
+        return so_far;
+      }
     }
+    if (got <= 0) break;  // end of file, or a read error ends the text
   }
   if (scan.open_bytes > 0) close_read(scan);
   scan.measure.sheets = sheets_for(scan.measure.lines);
   return scan.measure;
 }
 
-// Both needs so far above the stock now: the stock only grows while a job is
-// measured (refills; only the worker, which is measuring, takes from it), so
-// the job is refused for both whatever the rest of the file holds.
-bool beyond_the_stock(const JobMeasure& so_far) EXCLUDES(printer_state_lock) {
+// A stop that came during the measure (one that came before skips the job
+// as it skips every job after a stop, once measured) or the end of the run
+// ends the measure at once, whatever is left to read. Both needs so far above the stock: the stock only grows while a
+// job is measured (refills; only the worker, which is measuring, takes from
+// it), so the job is refused for both whatever the rest of the file holds.
+Going admission_look(const JobMeasure& so_far) EXCLUDES(printer_state_lock) {
   MutexLock hold(printer_state_lock);
-  return whole_units(ink_paper_data[1]) < saturate_to_int(so_far.ink) &&
-         whole_units(ink_paper_data[0]) < saturate_to_int(so_far.sheets);
+  if (shutting_down || (admission_measure_under_way && Stop_Signal != 0)) return Going::kStopped;
+  bool beyond = whole_units(ink_paper_data[1]) < saturate_to_int(so_far.ink) &&
+                whole_units(ink_paper_data[0]) < saturate_to_int(so_far.sheets);
+  return beyond ? Going::kBeyondTheStock : Going::kOn;
 }
 
 JobMeasure measure_named_file(const std::string& file) {
@@ -82,7 +95,7 @@ JobMeasure measure_open_file(const platform::File& file) { return measure_until(
 JobMeasure measure_for_admission(const platform::File& file) {
   static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
                 "a need of INT_MAX must be beyond every stock");
-  return measure_until(file, beyond_the_stock);
+  return measure_until(file, admission_look);
 }
 
 int Count_Char(const std::string& file) {

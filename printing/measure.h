@@ -20,6 +20,7 @@ struct JobMeasure {
   long long ink = 0;
   long long lines = 0;
   long long sheets = 0;
+  bool stopped = false;  // a stop or the end of the run came first
 };
 
 // Each reads the named file of the working folder from start to end.
@@ -42,7 +43,9 @@ constexpr long long kBeyondAnyStock = INT_MAX;
 // stock, since then the job is refused for both whatever follows; ink and
 // sheets are then kBeyondAnyStock (lines as far as read), which the check
 // refuses for both as the whole measure would be. A job that may be admitted
-// is always measured whole, with the same result as measure_open_file.
+// is always measured whole, with the same result as measure_open_file. A
+// stop request or the end of the run ends it within one read of the file
+// (stopped is then set and the rest is not known).
 JobMeasure measure_for_admission(const platform::File& file) EXCLUDES(printer_state_lock);
 
 // The ink a line takes: its first 30 characters.

@@ -18,6 +18,7 @@ void add_nul(Scan& scan) {
 }
 
 }  // namespace
+
 void close_read(Scan& scan) {
   long long text = scan.open_cut ? scan.open_text : scan.open_bytes;
   ++scan.measure.lines;
@@ -27,7 +28,11 @@ void close_read(Scan& scan) {
   scan.open_text = 0;
 }
 
-void add_plain(Scan& scan, long long bytes) {
+namespace {
+
+// A run of bytes with no newline: it fills the read in progress, then whole
+// reads of ink_per_read each, and leaves a read open with what is left.
+void add_run(Scan& scan, long long bytes, long long ink_per_read) {
   long long total = scan.open_bytes + bytes;
   if (total < kReadBytes) {
     scan.open_bytes = total;
@@ -38,9 +43,13 @@ void add_plain(Scan& scan, long long bytes) {
   long long rest = total - kReadBytes;
   long long full = rest / kReadBytes;
   scan.measure.lines += full;
-  scan.measure.ink += full * kLineWidth;
+  scan.measure.ink += full * ink_per_read;
   scan.open_bytes = rest % kReadBytes;
 }
+
+}  // namespace
+
+void add_plain(Scan& scan, long long bytes) { add_run(scan, bytes, kLineWidth); }
 
 
 void add_stop(Scan& scan, const char* from, const char* stop) {
@@ -68,6 +77,19 @@ void add_rest(Scan& scan, const char* from, const char* at, const char* end) {
     from = at = stop + 1;
   }
   add_plain(scan, end - from);
+}
+
+void add_nuls(Scan& scan, long long count) {
+  if (count <= 0) return;
+  // The first NUL ends the text of the read it falls in; the rest of that
+  // read and every whole read of NULs after it hold no text.
+  if (!scan.open_cut) {
+    scan.open_cut = true;
+    scan.open_text = scan.open_bytes;
+  }
+  add_run(scan, count, 0);
+  // A read left open holds NULs only, or began before them and is cut.
+  scan.open_cut = scan.open_bytes > 0;
 }
 
 void add_bytes_plain(Scan& scan, const char* from, std::size_t size) {

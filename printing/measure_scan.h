@@ -24,6 +24,8 @@ struct Scan {
 void close_read(Scan& scan);
 // Adds bytes that hold no newline and no NUL.
 void add_plain(Scan& scan, long long bytes);
+// Adds count NUL bytes (a hole of a sparse file reads as them).
+void add_nuls(Scan& scan, long long count);
 // A newline or a NUL at stop; the bytes from from up to it are plain.
 void add_stop(Scan& scan, const char* from, const char* stop);
 // Adds the bytes from at to end, the plain ones from from on, finding the

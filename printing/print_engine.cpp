@@ -72,6 +72,24 @@ void finish_head_job() EXCLUDES(printer_state_lock) {
   if (!shutting_down) head_job = HeadJob::kFinished;
 }
 
+// The admission measure, during which a stop request is taken as for a job
+// that prints.
+JobMeasure measure_with_stop(const platform::File& source) EXCLUDES(printer_state_lock) {
+  {
+    MutexLock hold(printer_state_lock);
+    admission_measure_under_way = Stop_Signal == 0;
+  }
+  JobMeasure need = measure_for_admission(source);
+  MutexLock hold(printer_state_lock);
+  admission_measure_under_way = false;
+  return need;
+}
+
+bool shutting_down_now() EXCLUDES(printer_state_lock) {
+  MutexLock hold(printer_state_lock);
+  return shutting_down;
+}
+
 // Tells why a job is refused; true when it may print.
 bool admit(const JobMeasure& need) {
   int ink_ok = Compare_RealInk(saturate_to_int(need.ink));
@@ -181,7 +199,14 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   }
   platform::FileIdentity measured;
   bool known = platform::identify_file(source, &measured);
-  JobMeasure need = measure_for_admission(source);
+  JobMeasure need = measure_with_stop(source);
+  if (need.stopped) {
+    if (!shutting_down_now()) {
+      say_format("The stop came while %s for %s was being measured; nothing of it was printed\n",
+                 current_contentname.c_str(), current_username.c_str());
+    }
+    return;
+  }
   if (!admit(need)) return;
 
   JobOutput out;

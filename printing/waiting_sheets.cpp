@@ -31,7 +31,6 @@ Mutex known_lock;
 std::vector<KnownNeed> known GUARDED_BY(known_lock);
 std::vector<FileIdentity> being_measured GUARDED_BY(known_lock);
 unsigned long long uses GUARDED_BY(known_lock) = 0;
-CondVar measure_done;  // a measure ended
 
 KnownNeed* find_identity(const FileIdentity& identity) REQUIRES(known_lock) {
   for (KnownNeed& need : known) {
@@ -67,8 +66,9 @@ bool under_measure(const FileIdentity& identity) REQUIRES(known_lock) {
          being_measured.end();
 }
 
-// Claims the measure of the file unless it is known; false when it is
-// known, or once another job thread's measure of it has ended.
+// Claims the measure of the file unless it is known or another job thread
+// measures it now: that thread's result stands for this one's too, and it
+// rewrites the status file once it has it. Nobody waits here.
 bool claim_measure(const FileIdentity& identity) EXCLUDES(known_lock) {
   bool busy = false;
   {
@@ -77,38 +77,36 @@ bool claim_measure(const FileIdentity& identity) EXCLUDES(known_lock) {
     busy = under_measure(identity);
     if (!busy) being_measured.push_back(identity);
   }
-  if (!busy) return true;
-  // Another job thread measures it: its result is this one's too. Only job
-  // threads wait here, never the worker.
-  platform::pause_point(platform::PausePoint::kSheetsBeingMeasured);
-  MutexLock hold(known_lock);
-  while (under_measure(identity)) measure_done.Wait(known_lock);
-  return false;
+  if (busy) platform::pause_point(platform::PausePoint::kSheetsBeingMeasured);
+  return !busy;
 }
 
-void measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
+// True when it measured the file and stored a need.
+bool measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lock) {
   platform::File source = open_job_file(name);
   FileIdentity identity;
   if (!source.valid() || !platform::identify_file(source, &identity) ||
       !claim_measure(identity)) {
-    return;
+    return false;
   }
   int sheets = saturate_to_int(measure_open_file(source).sheets);
   MutexLock hold(known_lock);
   being_measured.erase(std::find(being_measured.begin(), being_measured.end(), identity));
   store(name, identity, sheets);
-  measure_done.SignalAll();
+  return true;
 }
 
 }  // namespace
 
-void measure_waiting_jobs() {
+bool measure_waiting_jobs() {
   std::vector<std::string> files;
   {
     MutexLock hold(printer_state_lock);
     for (int row = 1; row < arraysize; ++row) files.push_back(contentarray[row]);
   }
-  for (const std::string& file : files) measure_once(file);
+  bool measured = false;
+  for (const std::string& file : files) measured = measure_once(file) || measured;
+  return measured;
 }
 
 int known_sheet_need(const std::string& file) {
@@ -125,7 +123,7 @@ int known_sheet_need(const std::string& file) {
 }
 
 // For tests, which start each case afresh.
-void forget_known_sheet_needs() {
+void forget_known_sheet_needs() EXCLUDES(printer_state_lock) {
   MutexLock hold(known_lock);
   known.clear();
 }

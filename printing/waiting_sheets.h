@@ -5,7 +5,9 @@
 // the worker: a status rewrite only looks the need up, so a big waiting file
 // never delays a page or a rewrite. A waiting file not measured yet (its job
 // thread is still at it) or changed since its measure shows the need last
-// known under its name, or 0, until a job thread has measured it.
+// known under its name, or 0, until a job thread has measured it. No job
+// thread waits for another's measure: each tells its waiting number first,
+// and the status file shows a need once its measure has ended.
 #pragma once
 
 #include <string>
@@ -15,9 +17,10 @@
 namespace printdesk {
 
 // Measures the files of the jobs queued behind row 0 that are not known in
-// their present state, each once: for a file another job thread is
-// measuring, that thread's result is waited for.
-void measure_waiting_jobs() EXCLUDES(printer_state_lock);
+// their present state, each once: a file another job thread is measuring
+// is left to it. True when a need was measured here, so the status file is
+// to show it.
+bool measure_waiting_jobs() EXCLUDES(printer_state_lock);
 
 // The named file's sheet need as measured: of this very file when it is
 // unchanged since; else the last need known under its name, or 0 (also for a

@@ -6,5 +6,9 @@
 
 #include <string>
 
+namespace printdesk {
+
 // folder is read, shown is how the panel names it. Returns the exit status.
 int run_live(const std::string& folder, const std::string& shown, bool poll_only);
+
+}  // namespace printdesk

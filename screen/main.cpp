@@ -1,39 +1,33 @@
 // printdesk_screen: a terminal display of the status file that printdesk
 // keeps in its working folder. It only reads that file.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/paths.h"
 #include "screen/live.h"
 #include "screen/options.h"
-#include "platform/write_all.h"
 #include "screen/panel.h"
 #include "screen/status_read.h"
-#include "screen/terminal.h"
 #include "screen/watch.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
 #endif
 
+namespace printdesk {
 namespace {
 
 constexpr const char kName[] = "printdesk_screen";
 
 int complain(const std::string& what, int status) {
-  write_all(STDERR_FILENO, std::string(kName) + ": " + what + "\n");
+  platform::write_err(std::string(kName) + ": " + what + "\n");
   return status;
 }
 
 std::string current_folder() {
-  char here[PATH_MAX];
-  if (::getcwd(here, sizeof here) == nullptr) return "";
-  return here;
+  std::string here;
+  return platform::current_folder(&here) ? here : "";
 }
 
 // The folder as the panel names it: as given, or the current folder's
@@ -48,23 +42,20 @@ std::string shown_folder(const std::string& given) {
 // removed and made anew is found again, as "." would go on naming the
 // removed one.
 std::string read_folder(const std::string& given) {
-  if (!given.empty() && given[0] == '/') return given;
+  if (platform::is_absolute_path(given)) return given;
   std::string here = current_folder();
   if (here.empty()) return given.empty() ? "." : given;
   if (given.empty() || given == ".") return here;
   return here + "/" + given;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+int run(const std::vector<std::string>& args) {
   Options options = parse_options(args);
   switch (options.action) {
     case Action::help:
-      return write_all(STDOUT_FILENO, usage_text()) ? 0 : 1;
+      return platform::write_out(usage_text()) ? 0 : 1;
     case Action::version:
-      return write_all(STDOUT_FILENO, std::string(kName) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
+      return platform::write_out(std::string(kName) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
     case Action::bad_usage:
       return complain(options.error + "\nTry '" + kName + " --help' for more.", 2);
     case Action::once:
@@ -74,21 +65,31 @@ int main(int argc, char** argv) {
 
   std::string folder = read_folder(options.folder);
   std::string shown = shown_folder(options.folder);
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) {
-    return complain("cannot watch " + shown + ": " + std::strerror(errno), 1);
+  platform::PathLookup named = platform::look_up_path(folder);
+  switch (named.kind) {
+    case platform::PathKind::folder:
+      break;
+    case platform::PathKind::not_folder:
+      return complain("cannot watch " + shown + ": not a folder", 1);
+    case platform::PathKind::missing:
+    case platform::PathKind::unreachable:
+      return complain("cannot watch " + shown + ": " + named.reason, 1);
   }
-  if (!S_ISDIR(info.st_mode)) return complain("cannot watch " + shown + ": not a folder", 1);
 
   if (options.action == Action::once) {
-    FolderWatch watch;
+    PanelWatch watch;
     start_watch(watch, folder, true);
     Presence printdesk = check_presence(watch);
     StatusReading reading = read_status(folder);
-    if (!write_all(STDOUT_FILENO, render_panel(reading, printdesk, shown, PanelStyle{}))) {
-      return 1;
-    }
+    if (!platform::write_out(render_panel(reading, printdesk, shown, PanelStyle{}))) return 1;
     return reading.kind == StatusKind::ok ? 0 : 1;
   }
   return run_live(folder, shown, options.poll);
+}
+
+}  // namespace
+}  // namespace printdesk
+
+int main(int argc, char** argv) {
+  return printdesk::run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }

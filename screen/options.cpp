@@ -1,5 +1,7 @@
 #include "screen/options.h"
 
+namespace printdesk {
+
 Options parse_options(const std::vector<std::string>& args) {
   Options options;
   bool once = false;
@@ -54,3 +56,5 @@ std::string usage_text() {
          "\n"
          "Colours are used on a terminal unless NO_COLOR is set.\n";
 }
+
+}  // namespace printdesk

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace printdesk {
+
 enum class Action { watch, once, help, version, bad_usage };
 
 struct Options {
@@ -18,3 +20,5 @@ struct Options {
 Options parse_options(const std::vector<std::string>& args);
 
 std::string usage_text();
+
+}  // namespace printdesk

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
+namespace printdesk {
 namespace {
 
 constexpr const char kBold[] = "\x1b[1m";
@@ -167,17 +171,19 @@ Line header(const std::string& folder, int width) {
   return {{"printdesk in ", kBold}, {fit_folder(folder, room_after(width, 13)), kBold}};
 }
 
-// The whole sentence where it fits, else its short form.
-Line fitting(const std::string& whole, const std::string& short_form, int width,
-             const char* colour = nullptr) {
-  bool fits = width <= 0 || columns(whole) <= width;
-  return {{fits ? whole : short_form, colour}};
+// The first of forms (the whole sentence, then ever shorter ones) that fits,
+// else the last, cut.
+Line fitting(std::initializer_list<std::string> forms, int width, const char* colour = nullptr) {
+  for (const std::string& form : forms) {
+    if (width <= 0 || columns(form) <= width) return {{form, colour}};
+  }
+  return {{*(forms.end() - 1), colour}};
 }
 
 std::string clock_time(std::time_t when) {
   std::tm local{};
   char text[16];
-  if (::localtime_r(&when, &local) == nullptr ||
+  if (!platform::local_time_at(when, &local) ||
       std::strftime(text, sizeof text, "%H:%M:%S", &local) == 0) {
     return "--:--:--";
   }
@@ -185,28 +191,39 @@ std::string clock_time(std::time_t when) {
 }
 
 // What is known of the file's writer: whether it runs, and when it wrote.
+// On a narrow terminal words give way before the time does, down to the
+// time alone.
 Line presence_line(const StatusReading& reading, Presence printdesk, int width) {
   bool good = reading.kind == StatusKind::ok;
-  std::string as_of = good ? "as of " + clock_time(reading.written) : "";
+  std::string time = good ? clock_time(reading.written) : "";
   switch (printdesk) {
     case Presence::running:
-      if (good) return fitting("printdesk is running; status " + as_of, "running, " + as_of, width);
-      if (reading.kind == StatusKind::missing) {
-        return fitting("printdesk is running; no status written yet", "running, no status yet",
+      if (good) {
+        return fitting({"printdesk is running; status as of " + time, "running, as of " + time,
+                        "running, " + time, time},
                        width);
       }
-      return fitting("printdesk is running", "running", width);
+      if (reading.kind == StatusKind::missing) {
+        return fitting({"printdesk is running; no status written yet", "running, no status yet"},
+                       width);
+      }
+      return fitting({"printdesk is running", "running"}, width);
     case Presence::absent:
       if (good) {
-        return fitting("printdesk is not running in this folder; last state " + as_of,
-                       "not running; last state " + as_of, width, kWarning);
+        return fitting({"printdesk is not running in this folder; last state as of " + time,
+                        "not running; last state as of " + time, "not running; as of " + time,
+                        "not running, " + time, time},
+                       width, kWarning);
       }
-      return fitting("printdesk is not running in this folder", "not running", width, kWarning);
+      return fitting({"printdesk is not running in this folder", "not running"}, width, kWarning);
     case Presence::unknown:
       break;
   }
-  if (good) return fitting("status " + as_of + "; cannot tell whether printdesk is running",
-                           "status " + as_of, width);
+  if (good) {
+    return fitting({"status as of " + time + "; cannot tell whether printdesk is running",
+                    "status as of " + time, "as of " + time, time},
+                   width);
+  }
   return {};
 }
 
@@ -306,3 +323,5 @@ std::string render_panel(const StatusReading& reading, Presence printdesk,
   }
   return emit(lines, style);
 }
+
+}  // namespace printdesk

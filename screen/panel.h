@@ -8,6 +8,8 @@
 
 #include "screen/status_read.h"
 
+namespace printdesk {
+
 struct PanelStyle {
   bool colour = false;
   int width = 0;  // columns to fit in; 0 for no limit
@@ -18,3 +20,5 @@ struct PanelStyle {
 // Every line ends in '\n'.
 std::string render_panel(const StatusReading& reading, Presence printdesk,
                          const std::string& folder, const PanelStyle& style);
+
+}  // namespace printdesk

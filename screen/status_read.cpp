@@ -1,14 +1,10 @@
 #include "screen/status_read.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
-#include "platform/unique_fd.h"
+#include "platform/status_file_read.h"
 
+namespace printdesk {
 namespace {
 
 // Far beyond any name printdesk can be given, small enough that a stray
@@ -92,33 +88,24 @@ std::optional<PrinterStatus> parse_status(std::string_view text) {
 
 StatusReading read_status(const std::string& folder) {
   StatusReading reading;
-  std::string path = folder + "/" + kStatusFileName;
-  // Non-blocking, so a FIFO put in the file's place cannot hold the display.
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!file.valid()) {
-    reading.kind = (errno == ENOENT || errno == ENOTDIR) ? StatusKind::missing
-                                                         : StatusKind::unreadable;
-    return reading;
+  platform::FileRead file = platform::read_small_file(folder + "/" + kStatusFileName, kLargestFile);
+  switch (file.kind) {
+    case platform::FileReadKind::missing:
+      reading.kind = StatusKind::missing;
+      return reading;
+    case platform::FileReadKind::unreadable:
+      reading.kind = StatusKind::unreadable;
+      return reading;
+    case platform::FileReadKind::ok:
+      break;
   }
   reading.kind = StatusKind::unreadable;
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return reading;
-
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return reading;
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kLargestFile) return reading;
-  }
-  std::optional<PrinterStatus> status = parse_status(text);
+  std::optional<PrinterStatus> status = parse_status(file.text);
   if (!status) return reading;
   reading.kind = StatusKind::ok;
   reading.status = std::move(*status);
-  // Of the file read, not of whatever the name may point to by now.
-  reading.written = info.st_mtim.tv_sec;
+  reading.written = file.modified;
   return reading;
 }
+
+}  // namespace printdesk

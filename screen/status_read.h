@@ -11,6 +11,8 @@
 
 #include "state/status_format.h"
 
+namespace printdesk {
+
 struct PrinterStatus {
   int paper = 0;
   int ink = 0;
@@ -40,3 +42,5 @@ std::optional<PrinterStatus> parse_status(std::string_view text);
 // Reads FOLDER/Screen_Interface.txt. Anything but a readable regular file
 // with a good text is unreadable, except a file that is not there at all.
 StatusReading read_status(const std::string& folder);
+
+}  // namespace printdesk

@@ -3,14 +3,15 @@
 // it was on the way out, whichever way that is.
 #pragma once
 
-#include <termios.h>
-
 #include <string>
 
+#include "platform/terminal.h"
+
+namespace printdesk {
+
 struct TerminalSession {
-  bool keys = false;    // standard input switched to single keys
-  bool screen = false;  // standard output on the alternate screen
-  termios saved{};
+  platform::TerminalModes modes;  // single keys on standard input
+  bool screen = false;            // standard output on the alternate screen
 
   TerminalSession() = default;
   TerminalSession(const TerminalSession&) = delete;
@@ -25,14 +26,8 @@ bool enter_terminal(TerminalSession& session, bool keys, bool screen);
 // Restores what enter_terminal changed; harmless to call twice.
 void leave_terminal(TerminalSession& session);
 
-// True when fd is a terminal in whose foreground this process runs, so that
-// changing its modes neither stops the process nor disturbs a shell.
-bool owns_terminal(int fd);
-
-// Columns and rows of the terminal on fd, 0 when unknown.
-int terminal_columns(int fd);
-int terminal_rows(int fd);
-
 // The bytes that replace what the screen shows with panel (lines ended by
 // '\n'), at most rows lines of it, without scrolling.
 std::string redraw_text(const std::string& panel, int rows);
+
+}  // namespace printdesk

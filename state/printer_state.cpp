@@ -21,6 +21,7 @@ std::string current_contentname;
 std::thread::id thread;
 
 bool worker_running = false;
+bool admission_measure_under_way = false;
 int job_threads_alive = 0;
 CondVar printer_idle;
 

@@ -72,6 +72,11 @@ extern std::thread::id thread;
 // the same locked step in which the worker finds the queue empty.
 extern bool worker_running GUARDED_BY(printer_state_lock);
 
+// The worker is measuring a job for its admission check, and no stop was
+// asked for before: a stop request then ends that measure, as it ends a job
+// that prints (printing may still be 0, the job not admitted yet).
+extern bool admission_measure_under_way GUARDED_BY(printer_state_lock);
+
 // Job threads started and not yet ended; printer_idle is signalled when it
 // falls to 0, so the console can wait for the last job before it ends.
 extern int job_threads_alive GUARDED_BY(printer_state_lock);

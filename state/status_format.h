@@ -4,6 +4,8 @@
 // this one definition without linking any of the printer's code.
 #pragma once
 
+namespace printdesk {
+
 inline constexpr const char kStatusFileName[] = "Screen_Interface.txt";
 
 // The stock's capacities: a full printer, and the most a refill may reach.
@@ -27,3 +29,5 @@ enum StatusLine : int {
 };
 
 inline constexpr const char kNoNextUser[] = "notexist";
+
+}  // namespace printdesk

@@ -8,12 +8,23 @@
 #include <string>
 #include <thread>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "console/print_requests.h"
 #include "printing/job_queue.h"
+#include "printing/job_source.h"
+#include "printing/line_reader.h"
+#include "printing/measure.h"
 #include "printing/print_engine.h"
 #include "printing/status_file.h"
 #include "printing/waiting_sheets.h"
 #include "state/printer_state.h"
 #include "support/engine_fixture.h"
+#include "support/printed_measure.h"
+#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -81,6 +92,88 @@ INSTANTIATE_TEST_SUITE_P(
         Admission{"both short at the end", 3000, 299, 89999,
                   "Ink & Paper are not enough...Request Admin", 0}));
 
+// A file with holes: a line, a hole up to 1 MiB, a line, and a hole up to
+// 3 MiB and 17 bytes.
+void write_sparse(const std::string& name) {
+  write_file(name, "first\n");
+  std::filesystem::resize_file(name, 1 << 20);
+  std::ofstream(name, std::ios::binary | std::ios::app) << "after the hole\n";
+  std::filesystem::resize_file(name, (3 << 20) + 17);
+}
+
+// Whether the platform passes over holes here, as the measure of a file of
+// nothing but a hole shows.
+bool holes_are_told() {
+  write_file("probe", "");
+  std::filesystem::resize_file("probe", 1 << 20);
+  platform::File probe = open_job_file("probe");
+  char byte;
+  long long hole = 0;
+  platform::read_file_data(probe, &byte, 1, &hole);
+  probe.close();
+  std::filesystem::remove("probe");
+  return hole > 0;
+}
+
+using SparseFileTest = EngineTest;
+
+TEST_F(SparseFileTest, AHoleMeasuresAsTheNulBytesItReadsAs) {
+  write_sparse("sparse.txt");
+  JobMeasure expected = measure_as_printed("sparse.txt");
+  // "first\n"; 4128 whole reads of NULs, then 58 NULs and "after the hole\n"
+  // in one; 8256 whole reads of NULs and one of 130.
+  EXPECT_EQ(expected.lines, 1 + 4128 + 1 + 8256 + 1);
+  for (bool plain : {false, true}) {
+    measure_plain_only = plain;
+    platform::File source = open_job_file("sparse.txt");
+    JobMeasure got = measure_open_file(source);
+    measure_plain_only = false;
+    EXPECT_EQ(got.lines, expected.lines) << (plain ? "plain" : "vector");
+    EXPECT_EQ(got.ink, expected.ink) << (plain ? "plain" : "vector");
+    EXPECT_EQ(got.sheets, expected.sheets) << (plain ? "plain" : "vector");
+  }
+}
+
+TEST_F(SparseFileTest, AFileOfGigabytesOfHoleIsRefusedWithoutReadingIt) {
+  if (!holes_are_told()) GTEST_SKIP() << "holes are read byte by byte on this platform";
+  write_file("nul.txt", "");
+  std::filesystem::resize_file("nul.txt", 8LL << 30);
+  push_Queue("userA", "nul.txt");
+  worker_running = true;
+  start_capture();
+  print();
+  // Each read of a hole holds no text: no ink, but far more sheets than any
+  // stock.
+  EXPECT_EQ(captured(), "Paper is not enough...Request Admin\n\n");
+  EXPECT_EQ(fake::bytes_read_from("nul.txt"), 0);
+  EXPECT_TRUE(output_files().empty());
+}
+
+TEST_F(SparseFileTest, AStopDuringTheAdmissionMeasureEndsItWithinOneRead) {
+  // NUL bytes written out, not holes: read they must be, every one, unless
+  // the stop ends the measure. Neither need exceeds the stock early (the
+  // lines take no ink), so only the stop does.
+  write_file("nul.txt", std::string(4 << 20, '\0'));
+  write_file("memo.txt", "memo\n");
+  push_Queue("userA", "nul.txt");
+  push_Queue("userB", "memo.txt");
+  worker_running = true;
+  fake::on_next_read([] { request_stop(); });
+  start_capture();
+  print();
+  EXPECT_EQ(captured(),
+            "The stop came while nul.txt for userA was being measured; nothing of it was "
+            "printed\n");
+  EXPECT_LE(fake::bytes_read_from("nul.txt"), static_cast<long long>(kJobBufferBytes));
+  // The rest of the queue is skipped as after any stop: memo.txt is admitted
+  // and prints nothing.
+  EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
+  EXPECT_EQ(read_file("20261222101500.txt"), "");
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(Stop_Signal, 0);
+}
+
 using WaitingSheetsTest = EngineTest;
 
 std::string line7(const std::string& status) {
@@ -113,31 +206,31 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
             static_cast<long long>(text.size() + longer.size()));
 }
 
-TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsWaitedForNotMeasuredAgain) {
+TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
   std::string text = full_lines(25);
   write_file("report.txt", text);
   push_Queue("userA", "memo.txt");
   push_Queue("userB", "report.txt");
   // A second job thread asks while the first is in its first read of the
-  // file: it finds the file under measure and waits for that result.
+  // file: it finds the file under measure and goes on at once, neither
+  // waiting for that measure nor reading the file again.
   std::thread second;
-  std::promise<int> seen;
-  std::future<int> second_sees = seen.get_future();
+  std::future<bool> second_measured;
   fake::hold_at(platform::PausePoint::kSheetsBeingMeasured);
-  fake::on_next_read([&second, &seen, &second_sees] {
-    second = std::thread([&seen] {
-      measure_waiting_jobs();
-      seen.set_value(known_sheet_need("report.txt"));  // what its status write shows
-    });
+  fake::on_next_read([&second, &second_measured] {
+    std::packaged_task<bool()> task(measure_waiting_jobs);
+    second_measured = task.get_future();
+    second = std::thread(std::move(task));
     ASSERT_TRUE(fake::wait_until_held(platform::PausePoint::kSheetsBeingMeasured));
     fake::release(platform::PausePoint::kSheetsBeingMeasured);
-    // It must not go on while this measure is under way.
-    EXPECT_EQ(second_sees.wait_for(std::chrono::milliseconds(200)),
-              std::future_status::timeout);
+    // It ends while this measure is still under way.
+    ASSERT_EQ(second_measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(second_measured.get());
+    EXPECT_EQ(known_sheet_need("report.txt"), 0);  // not known yet
   });
-  measure_waiting_jobs();
+  EXPECT_TRUE(measure_waiting_jobs());
   second.join();
-  EXPECT_EQ(second_sees.get(), 3);
+  EXPECT_EQ(known_sheet_need("report.txt"), 3);
   EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
   Screen_Interface();
   EXPECT_EQ(line7(read_file(kStatusFileName)), "3");

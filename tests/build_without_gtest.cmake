@@ -1,6 +1,7 @@
 # The build on a machine without GoogleTest, in a fresh tree of its own with
 # GoogleTest hidden from CMake (cmake -P, with SOURCE, TREE, CXX, WERROR):
-#   MODE=programs  the default configure builds the three programs and no test;
+#   MODE=programs  the default configure builds the three programs and no test,
+#                  and installing them needs no new build (install_check.cmake);
 #   MODE=tests     asking for the tests fails and names the package to install.
 foreach(needed MODE SOURCE TREE CXX WERROR)
   if(NOT DEFINED ${needed})
@@ -35,6 +36,7 @@ if(MODE STREQUAL "programs")
       message(FATAL_ERROR "${program} was not built")
     endif()
   endforeach()
+  include(${CMAKE_CURRENT_LIST_DIR}/install_check.cmake)
 elseif(MODE STREQUAL "tests")
   execute_process(COMMAND ${configure} -DBUILD_TESTING=ON
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -96,9 +96,13 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
   int overflowed = count_of(out, "OverFlow!\n");
   int refused = count_of(out, "not enough...Request Admin\n");
   int missing = count_of(out, "Not exist File!!.\n");
+  int stopped_measuring = count_of(out, "was being measured; nothing of it was printed\n");
   std::vector<std::string> outputs = output_files();
-  EXPECT_EQ(overflowed + refused + missing + static_cast<int>(outputs.size()), kRequests)
-      << overflowed << " " << refused << " " << missing << " " << outputs.size();
+  EXPECT_EQ(overflowed + refused + missing + stopped_measuring +
+                static_cast<int>(outputs.size()),
+            kRequests)
+      << overflowed << " " << refused << " " << missing << " " << stopped_measuring << " "
+      << outputs.size();
   EXPECT_LE(missing, missing_requests);
   EXPECT_EQ(count_of(out, "Cannot"), 0);
 

@@ -53,20 +53,6 @@ std::map<std::string, std::string> contents_of(const fs::path& folder) {
   return seen;
 }
 
-// An output's text without its page stamps (every line here is short).
-std::string without_stamps(const std::string& output) {
-  std::string text;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    end = end == std::string::npos ? output.size() : end + 1;
-    std::string line = output.substr(start, end - start);
-    if (!is_stamp_line(line.substr(0, 19)) || line.size() != 20) text += line;
-    start = end;
-  }
-  return text;
-}
-
 // Status temporaries the program's first rewrites would take, and the name
 // an earlier build always used.
 std::string at_temporaries(const std::string& command) {
@@ -105,6 +91,8 @@ std::vector<Attack> attacks() {
       {"job file is a FIFO", "", "mkfifo pipe\n", "2\nuserA pipe\n",
        kMenu + kPrompt + kNotExist + kPrompt, {}},
       {"job file is a link to /dev/zero", "", "ln -s /dev/zero zero\n", "2\nuserA zero\n",
+       kMenu + kPrompt + kNotExist + kPrompt, {}},
+      {"job file is a hard link out", "", "ln \"$OUT/secret.txt\" shadow\n", "2\nuserA shadow\n",
        kMenu + kPrompt + kNotExist + kPrompt, {}},
   };
   for (const char* program : {"printdesk", "printdesk_basic"}) {

@@ -47,11 +47,12 @@ std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
 }
 
 struct Locale {
-  const char* lc_all;
+  const char* name;
+  std::vector<std::string> env;  // over the tests' own
   bool utf8;
 };
 
-void PrintTo(const Locale& l, std::ostream* os) { *os << l.lc_all; }
+void PrintTo(const Locale& l, std::ostream* os) { *os << l.name; }
 
 class KoreanMessageTest : public EngineTest,
                           public testing::WithParamInterface<std::tuple<Program, Locale>> {};
@@ -65,7 +66,7 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
   ASSERT_FALSE(length.empty() || amount.empty()) << "iconv cannot convert to CP949";
 
   ProgramStart start;
-  start.env = {std::string("LC_ALL=") + locale.lc_all};
+  start.env = locale.env;
   ProgramRun r = run_program(program.binary, folder_,
                              {{0, "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n"}},
                              30000, start);
@@ -83,10 +84,18 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
 INSTANTIATE_TEST_SUITE_P(
     ProgramsAndLocales, KoreanMessageTest,
     testing::Combine(testing::ValuesIn(kPrograms),
-                     testing::Values(Locale{"C.UTF-8", true}, Locale{"C", false})),
+                     testing::Values(
+                         Locale{"utf8", {"LC_ALL=C.UTF-8"}, true},
+                         Locale{"C", {"LC_ALL=C"}, false},
+                         // Locales a fresh machine has not installed: their
+                         // names still say what the terminal shows.
+                         Locale{"missing_utf8_lang", {"LC_ALL=", "LC_CTYPE=", "LANG=xx_XX.UTF-8"},
+                                true},
+                         Locale{"missing_utf8_ctype",
+                                {"LC_ALL=", "LC_CTYPE=xx_XX.utf8", "LANG=C"}, true},
+                         Locale{"missing_euckr", {"LC_ALL=xx_XX.EUC-KR"}, false})),
     [](const auto& test) {
-      std::string locale = std::get<1>(test.param).utf8 ? "utf8" : "C";
-      return std::string(std::get<0>(test.param).name) + "_" + locale;
+      return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
     });
 
 struct Arguments {
@@ -129,8 +138,9 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
     EXPECT_EQ(r.err, "");
   } else {
     EXPECT_TRUE(r.out.starts_with("Usage: " + name + " [--help | --version]\n")) << r.out;
+    // A program of the build folder names the source tree's samples.
     for (const char* fact : {"standard input", "the folder it is started in",
-                             "YYYYMMDDhhmmss.txt", "\n  " PRINTDESK_SAMPLES_DIR "\n"}) {
+                             "YYYYMMDDhhmmss.txt", "\n  " PRINTDESK_SOURCE_SAMPLES "\n"}) {
       EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
     }
     EXPECT_EQ(r.out.find("Screen_Interface.txt") != std::string::npos, program.writes_status);
@@ -143,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::ValuesIn(kPrograms),
                      testing::Values(Arguments{{"--help"}, 0}, Arguments{{"--version"}, 0},
                                      Arguments{{"--halp"}, 2}, Arguments{{"--help", "x"}, 2},
-                                     Arguments{{"-h"}, 2})),
+                                     Arguments{{"-h"}, 0}, Arguments{{"-h", "--help"}, 2},
+                                     Arguments{{"-x"}, 2})),
     [](const auto& test) {
       std::string name = std::get<0>(test.param).name;
       for (const std::string& arg : std::get<1>(test.param).args) {

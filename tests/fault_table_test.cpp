@@ -207,17 +207,19 @@ const std::string kLetterIncomplete =
 const std::string kNothingOfLetter =
     "Nothing of letter.txt for userA was printed; its empty output file was removed\n";
 // Line 7 of each status write: the memo's sheet need while it waits, and 0
-// before and after; the writes at start, at each request, admission, page
-// and removal, and at the run's end.
-const std::vector<std::string> kNeeds = {"0", "0", "1", "1", "1", "1", "1",
-                                         "0", "0", "0", "0", "0"};
-const std::vector<std::string> kNeedUnknown = {"0", "0", "0", "0", "0", "0", "0",
-                                               "0", "0", "0", "0", "0"};
-const std::vector<std::string> kNeedsOnceUnknown = {"0", "0", "0", "1", "1", "1", "1",
-                                                    "0", "0", "0", "0", "0"};
+// before and after. The writes: at start, at each request, when the memo's
+// measure ends, at each admission, page and removal, and at the run's end.
+const std::vector<std::string> kNeeds = {"0", "0", "0", "1", "1", "1", "1",
+                                         "1", "0", "0", "0", "0", "0"};
+// The memo's measure failed: no write for its end, and its need unknown.
+const std::vector<std::string> kNeedUnknown(12, "0");
+// The measure read nothing: a need of 0 sheets.
+const std::vector<std::string> kNeedOfNothing(13, "0");
+const std::vector<std::string> kNeedsOnceUnknown = {"0", "0", "0", "0", "1", "1", "1",
+                                                    "1", "0", "0", "0", "0", "0"};
 // The third write (the memo's request) failed.
 const std::vector<std::string> kThirdWriteMissing = {"0", "0", "1", "1", "1", "1",
-                                                     "0", "0", "0", "0", "0"};
+                                                     "1", "0", "0", "0", "0", "0"};
 
 Fault fault(Call call, const char* name, int error = EIO, int skip = 0) {
   Fault f;
@@ -241,11 +243,13 @@ const Row kRows[] = {
      kWaiting + "Not exist File!!.\n\n",
      "The job file letter.txt cannot be printed: " + error_text(EIO) + "\n", kMemoAlone, 99,
      299979, kMemoAloneStatus},
-    {"open the waiting memo to measure it", {fault(Call::kOpenSource, "memo.txt")}, kWaiting,
-     "", kBoth, 96, 299804, kIdle, kNeedUnknown},
-    {"open the memo for a status rewrite", {fault(Call::kOpenSource, "memo.txt", EIO, 1)},
+    // The memo's files are opened by a status rewrite as it is queued, then
+    // by its measure, by each rewrite while it waits, and by the worker.
+    {"open the waiting memo to measure it", {fault(Call::kOpenSource, "memo.txt", EIO, 1)},
+     kWaiting, "", kBoth, 96, 299804, kIdle, kNeedUnknown},
+    {"open the memo for a status rewrite", {fault(Call::kOpenSource, "memo.txt", EIO, 2)},
      kWaiting, "", kBoth, 96, 299804, kIdle, kNeedsOnceUnknown},
-    {"open the memo to print it", {fault(Call::kOpenSource, "memo.txt", EIO, 6)},
+    {"open the memo to print it", {fault(Call::kOpenSource, "memo.txt", EIO, 7)},
      kWaiting + "Not exist File!!.\n\n",
      "The job file memo.txt cannot be printed: " + error_text(EIO) + "\n", kLetterAlone, 97,
      299825, kLetterAloneStatus},
@@ -277,7 +281,7 @@ const Row kRows[] = {
      "", {{kLetterOutput, ""}, {"20261222101500-1.txt", numbered_lines(3) + stamp(0)}}, 99,
      299979, kMemoAloneStatus},
     {"read the waiting memo to measure it", {fault(Call::kRead, "memo.txt")}, kWaiting, "",
-     kBoth, 96, 299804, kIdle, kNeedUnknown},
+     kBoth, 96, 299804, kIdle, kNeedOfNothing},
     {"read the memo to measure it for printing", {fault(Call::kRead, "memo.txt", EIO, 2)},
      kWaiting + "The job file memo.txt cannot be read; it is not printed\n", "", kLetterAlone,
      97, 299825, kLetterAloneStatus, {},
@@ -310,9 +314,9 @@ const Row kRows[] = {
      kWaiting, "", kBoth, 96, 299804, kIdle, {},
      "an identity that cannot be had after printing counts as a changed source: a whole "
      "output is called incomplete"},
-    {"identify the waiting memo to measure it", {fault(Call::kIdentify, "memo.txt")}, kWaiting,
-     "", kBoth, 96, 299804, kIdle, kNeedUnknown},
-    {"identify the memo for a status rewrite", {fault(Call::kIdentify, "memo.txt", EIO, 1)},
+    {"identify the waiting memo to measure it", {fault(Call::kIdentify, "memo.txt", EIO, 1)},
+     kWaiting, "", kBoth, 96, 299804, kIdle, kNeedUnknown},
+    {"identify the memo for a status rewrite", {fault(Call::kIdentify, "memo.txt", EIO, 2)},
      kWaiting, "", kBoth, 96, 299804, kIdle, kNeedsOnceUnknown},
 
     {"rewind the letter to print it", {fault(Call::kRewind, "letter.txt")},
@@ -361,9 +365,9 @@ const Row kRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTableTest, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) {
+                         [](const testing::TestParamInfo<Row>& row) {
                            std::string name;
-                           for (char c : std::string(info.param.place)) {
+                           for (char c : std::string(row.param.place)) {
                              name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            }
                            return name;
@@ -372,18 +376,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTableTest, testing::ValuesIn(kRows),
 // The console's own calls: the refill reads the clock at its start and its
 // end, and printdesk claims its folder as it starts.
 TEST_F(EngineTest, RefillClockThatFailsOnceAtEachReadingIsToldThere) {
-  struct Row {
+  struct Reading {
     int skip;
     std::string said;
   };
   const std::string unreadable = "(the local time cannot be read)\n";
-  const Row rows[] = {
+  const Reading rows[] = {
       {0, "Start Charging Time\n" + unreadable +
               "Complete Charging Time\n2026 - 12 - 22 - 10 - 15 - 1\n"},
       {1, "Start Charging Time\n2026 - 12 - 22 - 10 - 15 - 0 -\nComplete Charging Time\n" +
               unreadable},
   };
-  for (const Row& row : rows) {
+  for (const Reading& row : rows) {
     fake::set_time(fake::kStartTime);
     fake::clear_file_faults();
     Real_Ink_paper[0] = 90.0;

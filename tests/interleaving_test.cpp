@@ -322,10 +322,6 @@ std::string check_run() {
   }
   int printed = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) printed += complete[i] + partial[i];
-  if (!scenario->signal && printed + empty != admitted) {
-    return std::to_string(printed + empty) + " outputs for " + std::to_string(admitted) +
-           " admissible jobs";
-  }
   if (scenario->signal && (printed + empty > admitted || empty > 1)) {
     return std::to_string(printed + empty) + " outputs for " + std::to_string(admitted) +
            " admissible jobs (" + std::to_string(empty) + " empty) after a signal";
@@ -346,6 +342,7 @@ std::string check_run() {
   int missing_told = 0;
   int refused_told = 0;
   int idle_stops = 0;
+  int stopped_in_measure = 0;
   while (std::getline(lines, line)) {
     if (line.rfind("Waiting Number is ", 0) == 0) {
       waiting_told.push_back(line);
@@ -355,6 +352,10 @@ std::string check_run() {
       ++refused_told;
     } else if (line == "Not exist printing file.") {
       ++idle_stops;
+    } else if (line.rfind("The stop came while ", 0) == 0 &&
+               line.find(" was being measured; nothing of it was printed") != std::string::npos) {
+      if (!record.stop_seen) return "a job was told a stop ended it, and none came: " + line;
+      ++stopped_in_measure;
     } else if (!line.empty()) {
       return "unexpected message: " + line;
     }
@@ -372,6 +373,12 @@ std::string check_run() {
     std::string expected;
     for (const std::string& w : waiting_expected) expected += "[" + w + "]";
     return "waiting numbers told " + told + ", places " + expected;
+  }
+  // A job the stop found under its admission measure has no output.
+  if (!scenario->signal && printed + empty + stopped_in_measure != admitted) {
+    return std::to_string(printed + empty) + " outputs and " +
+           std::to_string(stopped_in_measure) + " jobs stopped while measured, for " +
+           std::to_string(admitted) + " admissible jobs";
   }
   int missing = 0;
   int posters = 0;

@@ -304,6 +304,55 @@ TEST_F(PrintEngineTest, UnreadableClockStillPrintsWithAMessage) {
   EXPECT_EQ(Real_Ink_paper[0], 99.0);
 }
 
+// A job file that does not open: the console keeps its one message, and
+// standard error says why unless the file is simply not there.
+struct Unopened {
+  const char* what;
+  void (*plant)();
+  const char* name;
+  const char* why;  // "" for nothing on standard error
+};
+
+void PrintTo(const Unopened& u, std::ostream* os) { *os << u.what; }
+
+class UnopenedJobTest : public PrintEngineTest, public testing::WithParamInterface<Unopened> {};
+
+TEST_P(UnopenedJobTest, NotExistFileAndTheCauseOnStandardError) {
+  write_file("memo.txt", "memo\n");
+  GetParam().plant();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({{"userA", GetParam().name}}), "Not exist File!!.\n\n");
+  std::string why = GetParam().why;
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            why.empty() ? "" : "The job file " + std::string(GetParam().name) +
+                                   " cannot be printed: " + why + "\n");
+  EXPECT_TRUE(output_files().empty());
+  expect_idle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnopenedJobTest,
+    testing::Values(
+        Unopened{"missing", [] {}, "missing.txt", ""},
+        Unopened{"descriptors used up", [] { fake::fail_open_of("memo.txt", EMFILE); },
+                 "memo.txt", "Too many open files"},
+        Unopened{"no permission", [] { fake::fail_open_of("memo.txt", EACCES); }, "memo.txt",
+                 "Permission denied"},
+        Unopened{"a folder", [] { std::filesystem::create_directory("folder.txt"); },
+                 "folder.txt", "it is not a regular file"},
+        Unopened{"a path", [] {}, "../memo.txt",
+                 "it is not a file of the working folder (a path, or a link out of it)"},
+        Unopened{"a second name",
+                 [] { std::filesystem::create_hard_link("memo.txt", "alias.txt"); },
+                 "alias.txt", "it has other names (hard links) besides this one"}),
+    [](const testing::TestParamInfo<Unopened>& row) {
+      std::string name = row.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
 TEST(TimeFormats, StampAndFileName) {
   std::tm t{};
   t.tm_year = 126;

@@ -116,6 +116,21 @@ TEST_F(RefillTest, StepsKeepToTheirScheduleWhenSleepsRunLong) {
   }
 }
 
+TEST_F(RefillTest, AfterAStallTheStepsGoOnAtTheirPaceNotAllAtOnce) {
+  // The process is stopped for five seconds in the second step's pause: the
+  // steps after it still take their second each, from when it goes on.
+  Real_Ink_paper[0] = 50.0;
+  int pauses = 0;
+  fake::on_sleep([&pauses](int) {
+    if (++pauses == 2) fake::stall_ms(5000);
+  });
+  refill(50, 0);
+  fake::on_sleep(nullptr);
+  EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
+  EXPECT_EQ(fake::elapsed(), 10000);
+  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+}
+
 TEST_F(RefillTest, OverCapacityShowsBothFreeAmountsAndChangesNothing) {
   Real_Ink_paper[0] = 73.0;
   Real_Ink_paper[1] = 299000.0;

@@ -4,8 +4,6 @@
 // stand-in printdesk's start and SIGKILL, with change notices and with
 // --poll, and leaves on the signals meant for that.
 #include <signal.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_folder_opens.h"
 #include "screen_process.h"
 
 namespace {
@@ -175,9 +174,10 @@ TEST_P(ScreenLiveTest, TellsWhetherPrintdeskRuns) {
 
 // The panel's own reads of the file are announced to its own watch, and it
 // looks at the lock every half second; none of it may set off another read
-// or reopen the folder.
+// or reopen the folder. Without change notices it looks every 100 ms.
 TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
-  constexpr int kIdleMs = 300;
+  if (!opens_observable()) GTEST_SKIP() << "this system does not tell a folder's opens";
+  constexpr int kIdleMs = 500;
   replace_file(folder_, kStatus, kIdle, kWritten);
   StandIn printdesk;
   ASSERT_TRUE(start_stand_in(printdesk, folder_));
@@ -185,22 +185,15 @@ TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
   ASSERT_TRUE(start(run));
   ASSERT_TRUE(wait_for_output(run, live(kIdlePanel))) << run.out;
 
-  int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(opens, 0);
-  EXPECT_GE(::inotify_add_watch(opens, folder_.c_str(), IN_OPEN), 0);
-  // Nothing new is drawn meanwhile, as any snapshot names printdesk.
-  EXPECT_FALSE(wait_for_output(run, "printdesk", kIdleMs)) << run.out.substr(run.seen);
-  int count = 0;
-  alignas(inotify_event) char buffer[4096];
-  for (ssize_t got; (got = ::read(opens, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t at = 0; at < got; ++count) {
-      inotify_event event;
-      std::memcpy(&event, buffer + at, sizeof event);
-      at += static_cast<ssize_t>(sizeof event + event.len);
-    }
-  }
-  ::close(opens);
-  EXPECT_LE(count, GetParam().looks_per_second * kIdleMs / 1000 + 2);
+  FolderOpens opens;
+  ASSERT_TRUE(watch_opens(opens, folder_));
+  int count = count_opens(opens, kIdleMs);
+  // Looking on a timer, one more may fall within the count's ends; a panel
+  // that waits for notices opens nothing at all.
+  int looks = GetParam().looks_per_second;
+  EXPECT_LE(count, looks * kIdleMs / 1000 + (looks > 0 ? 1 : 0));
+  // Nothing new was drawn meanwhile, as any snapshot names printdesk.
+  EXPECT_FALSE(wait_for_output(run, "printdesk", 50)) << run.out.substr(run.seen);
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
@@ -267,6 +260,26 @@ TEST_P(ScreenLiveTest, AFolderMovedAwayIsNoLongerShown) {
   EXPECT_EQ(run.out.find("stopping"), std::string::npos) << run.out;
 }
 
+// A resized terminal and a panel continued after Ctrl-Z are drawn anew
+// though nothing changed, which into a pipe is the same snapshot once more.
+TEST_P(ScreenLiveTest, DrawsAnewOnAResizeAndAfterASuspension) {
+  LiveRun run;
+  ASSERT_TRUE(start(run));
+  ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
+  ASSERT_EQ(::kill(run.pid, SIGWINCH), 0);
+  ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
+
+  ASSERT_EQ(::kill(run.pid, SIGTSTP), 0);
+  ASSERT_TRUE(wait_until_stopped(run)) << run.out;
+  ASSERT_EQ(::kill(run.pid, SIGCONT), 0);
+  ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
+  // And it goes on following the file.
+  replace_file(folder_, kStatus, kIdle, kWritten);
+  ASSERT_TRUE(wait_for_output(run, left(kIdlePanel))) << run.out;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+  EXPECT_EQ(run.out, waiting() + waiting() + waiting() + left(kIdlePanel));
+}
+
 TEST_P(ScreenLiveTest, LeavesOnEachSignalToLeave) {
   for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     LiveRun run;
@@ -277,8 +290,11 @@ TEST_P(ScreenLiveTest, LeavesOnEachSignalToLeave) {
   }
 }
 
+// Where the panel was built without change notices it looks as --poll does.
+constexpr int kLooksWithoutPoll = PRINTDESK_SCREEN_HAS_NOTICES ? 0 : 1000 / 100;
+
 INSTANTIATE_TEST_SUITE_P(Watching, ScreenLiveTest,
-                         ::testing::Values(Mode{"ChangeNotices", {}, 0},
+                         ::testing::Values(Mode{"ChangeNotices", {}, kLooksWithoutPoll},
                                            Mode{"Polling", {"--poll"}, 1000 / 100}),
                          case_name<Mode>);
 

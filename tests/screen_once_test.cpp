@@ -2,10 +2,8 @@
 // snapshot for each kind of status file, with and without a printdesk
 // running there, and the command line's answers.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_folder_opens.h"
 #include "screen_process.h"
 
 namespace {
@@ -319,21 +318,20 @@ INSTANTIATE_TEST_SUITE_P(
 // folder, so printdesk may find the lock taken for a moment as it starts; it
 // must still claim the folder.
 TEST_F(ScreenOnceTest, APanelAskingAsPrintdeskStartsDoesNotCostItsClaim) {
+  if (!opens_observable()) GTEST_SKIP() << "this system does not tell when printdesk opens its folder";
   int asking = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(asking, 0);
   ASSERT_EQ(::flock(asking, LOCK_SH), 0);
-  int opens = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(::inotify_add_watch(opens, folder_.c_str(), IN_OPEN | IN_ONLYDIR), 0);
+  FolderOpens opens;
+  ASSERT_TRUE(watch_opens(opens, folder_));
 
   LiveRun desk;
   ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
   // printdesk's open of its folder, just before it tries the lock.
-  pollfd opened{opens, POLLIN, 0};
-  ASSERT_EQ(::poll(&opened, 1, 5000), 1);
+  ASSERT_TRUE(wait_for_open(opens, 5000));
   ::usleep(20000);
   ::flock(asking, LOCK_UN);
   ::close(asking);
-  ::close(opens);
 
   ASSERT_TRUE(wait_for_output(desk, "4. Exit Programm")) << desk.out;
   FinishedRun run = once();

@@ -12,6 +12,7 @@
 
 #include "screen/terminal.h"
 
+namespace printdesk {
 namespace {
 
 template <typename Case>
@@ -21,14 +22,17 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
 
 constexpr std::time_t kWritten = 1700000000;
 
-// The panel's "as of" for kWritten: the local time of day, whatever the zone.
-std::string as_of() {
+// The local time of day of kWritten, whatever the zone.
+std::string written_time() {
   std::tm local{};
   char text[16];
   localtime_r(&kWritten, &local);
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return std::string("as of ") + text;
+  return text;
 }
+
+// The panel's "as of" for kWritten.
+std::string as_of() { return "as of " + written_time(); }
 
 StatusReading reading_of(int paper, int ink, std::string head, bool printing, bool stopping,
                          std::string next, int sheets) {
@@ -244,6 +248,67 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 38, "unreadable status in /d\nnot running\n"}),
     case_name<PanelCase>);
 
+// The line that says whether printdesk runs, for a good file, at width.
+std::string presence_at(Presence printdesk, int width) {
+  PanelStyle style;
+  style.width = width;
+  return lines_of(render_panel(reading_of(50, 150000, "userA", false, false, "", 0), printdesk,
+                               "/d", style))[1];
+}
+
+// However narrow the terminal, the time the file was written stays whole
+// on the second line: words give way first, down to the time alone.
+TEST(ScreenPanelTest, NarrowTerminalsKeepTheWholeTime) {
+  const std::string time = written_time();
+  for (Presence printdesk : {Presence::running, Presence::absent, Presence::unknown}) {
+    for (int width = columns(time); width <= 90; ++width) {
+      std::string second = presence_at(printdesk, width);
+      EXPECT_NE(second.find(time), std::string::npos) << width << ": " << second;
+      EXPECT_LE(columns(second), width) << second;
+    }
+  }
+}
+
+struct ShortCase {
+  const char* name;
+  Presence printdesk;
+  int width;
+  std::string line;  // the second line; "%T" stands for the file's time
+};
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenShortLineTest : public ::testing::TestWithParam<ShortCase> {};
+
+// Each form at the widest terminal it is the one for: one column fewer
+// than the form before it takes.
+TEST_P(ScreenShortLineTest, SaysAsMuchAsFits) {
+  const ShortCase& c = GetParam();
+  std::string expected = c.line;
+  expected.replace(expected.find("%T"), 2, written_time());
+  EXPECT_EQ(presence_at(c.printdesk, c.width), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ScreenShortLineTest,
+    ::testing::Values(
+        ShortCase{"RunningWhole", Presence::running, 43, "printdesk is running; status as of %T"},
+        ShortCase{"RunningAsOf", Presence::running, 42, "running, as of %T"},
+        ShortCase{"RunningComma", Presence::running, 22, "running, %T"},
+        ShortCase{"RunningTimeAlone", Presence::running, 16, "%T"},
+        ShortCase{"NotRunningWhole", Presence::absent, 66,
+                  "printdesk is not running in this folder; last state as of %T"},
+        ShortCase{"NotRunningLastState", Presence::absent, 65, "not running; last state as of %T"},
+        ShortCase{"NotRunningAsOf", Presence::absent, 37, "not running; as of %T"},
+        ShortCase{"NotRunningComma", Presence::absent, 26, "not running, %T"},
+        ShortCase{"NotRunningTimeAlone", Presence::absent, 20, "%T"},
+        ShortCase{"CannotTellWhole", Presence::unknown, 63,
+                  "status as of %T; cannot tell whether printdesk is running"},
+        ShortCase{"CannotTellStatus", Presence::unknown, 62, "status as of %T"},
+        ShortCase{"CannotTellAsOf", Presence::unknown, 20, "as of %T"},
+        ShortCase{"CannotTellTimeAlone", Presence::unknown, 13, "%T"}),
+    case_name<ShortCase>);
+
 struct NameCase {
   const char* name;
   std::string given;
@@ -294,3 +359,4 @@ TEST(ScreenRedrawTest, OverwritesInPlaceWithoutScrolling) {
 }
 
 }  // namespace
+}  // namespace printdesk

@@ -41,6 +41,17 @@ long long now_ms() {
 
 int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// A pipe whose ends a program started from here does not inherit.
+bool cloexec_pipe(int ends[2]) {
+  if (::pipe(ends) != 0) return false;
+  if (::fcntl(ends[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(ends[1], F_SETFD, FD_CLOEXEC) == 0) {
+    return true;
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+  return false;
+}
+
 }  // namespace
 
 FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
@@ -48,8 +59,8 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
   FinishedRun run;
   int out[2];
   int err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return run;
-  if (::pipe2(err, O_CLOEXEC) != 0) {
+  if (!cloexec_pipe(out)) return run;
+  if (!cloexec_pipe(err)) {
     ::close(out[0]);
     ::close(out[1]);
     return run;
@@ -106,8 +117,8 @@ bool start_live(LiveRun& run, const std::vector<std::string>& args,
                 const std::filesystem::path& folder, bool with_input) {
   int out[2];
   int in[2] = {-1, -1};
-  if (::pipe2(out, O_CLOEXEC) != 0) return false;
-  if (with_input && ::pipe2(in, O_CLOEXEC) != 0) {
+  if (!cloexec_pipe(out)) return false;
+  if (with_input && !cloexec_pipe(in)) {
     ::close(out[0]);
     ::close(out[1]);
     return false;
@@ -163,19 +174,33 @@ bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
   }
 }
 
-int stop_live(LiveRun& run, int signo, int timeout_ms) {
-  if (run.pid <= 0) return -1;
-  if (signo != 0) ::kill(run.pid, signo);
+namespace {
+
+// waitpid(options) until it reports on the child: false when the deadline
+// came first.
+bool wait_for_child(const LiveRun& run, int options, int timeout_ms, int* status) {
   long long deadline = now_ms() + timeout_ms;
-  int status = 0;
   for (;;) {
-    pid_t done = ::waitpid(run.pid, &status, WNOHANG);
-    if (done == run.pid) break;
-    if (now_ms() >= deadline) return -1;
+    if (::waitpid(run.pid, status, options | WNOHANG) == run.pid) return true;
+    if (now_ms() >= deadline) return false;
     // Nothing to block on for a child's end without a signal handler; the
     // step is short and only taken while a test waits for that end.
     ::usleep(5000);
   }
+}
+
+}  // namespace
+
+bool wait_until_stopped(LiveRun& run, int timeout_ms) {
+  int status = 0;
+  return run.pid > 0 && wait_for_child(run, WUNTRACED, timeout_ms, &status) && WIFSTOPPED(status);
+}
+
+int stop_live(LiveRun& run, int signo, int timeout_ms) {
+  if (run.pid <= 0) return -1;
+  if (signo != 0) ::kill(run.pid, signo);
+  int status = 0;
+  if (!wait_for_child(run, 0, timeout_ms, &status)) return -1;
   run.pid = -1;
   // What it wrote last, so a test can look at all of it.
   while (run.out_fd >= 0) take_output(run);
@@ -227,7 +252,7 @@ std::time_t modified_at(const std::filesystem::path& path) {
     std::perror("stat");
     std::abort();
   }
-  return info.st_mtim.tv_sec;
+  return info.st_mtime;
 }
 
 std::string clock_time(std::time_t when) {
@@ -242,13 +267,14 @@ StandIn::~StandIn() { kill_stand_in(*this); }
 
 bool start_stand_in(StandIn& stand_in, const std::filesystem::path& folder) {
   int ready[2];
-  if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+  if (!cloexec_pipe(ready)) return false;
   pid_t child = ::fork();
   if (child == 0) {
     // Only what printdesk would hold: the folder, locked, and a word that
     // the lock is taken.
     ::dup2(ready[1], 3);
-    ::close_range(4, ~0U, 0);
+    // A test holds a few dozen descriptors at the most.
+    for (int fd = 4; fd < 1024; ++fd) ::close(fd);
     // Tried as printdesk tries it, never waiting on the lock: a display holds
     // its shared lock only for a moment.
     int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

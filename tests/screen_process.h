@@ -52,6 +52,9 @@ bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms = 500
 int stop_live(LiveRun& run, int signo, int timeout_ms = 5000);
 // The same without a signal, for a program that ends by itself.
 int wait_for_end(LiveRun& run, int timeout_ms = 5000);
+// Waits until the program has stopped itself (as on Ctrl-Z); false when it
+// did not within the time.
+bool wait_until_stopped(LiveRun& run, int timeout_ms = 5000);
 
 // A fresh empty folder under the system's temporary folder, by its real name.
 std::filesystem::path make_temp_folder(const std::string& prefix);

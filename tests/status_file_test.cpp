@@ -87,6 +87,41 @@ TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
   EXPECT_FALSE(file_exists(kStatusFileName));
 }
 
+// Whichever step fails, the failure is told once on standard error, with its
+// cause, no temporary is left, and once the file can be written again that
+// is told once too.
+TEST_F(StatusFileTest, AFailingStatusFileIsToldOnceAndOnceMoreWhenItWorksAgain) {
+  struct Failure {
+    void (*fail)();
+    const char* cause;
+  };
+  const Failure failures[] = {
+      {[] { fake::fail_open_of("Screen_Interface", EROFS); }, "Read-only file system"},
+      {[] { fake::fail_writes_to("Screen_Interface", 5, ENOSPC); }, "No space left on device"},
+      {[] { fake::fail_rename_to(kStatusFileName, EACCES); }, "Permission denied"},
+  };
+  push_Queue("userA", "memo.txt");
+  for (const Failure& failure : failures) {
+    fake::clear_file_faults();
+    Screen_Interface();
+    std::string before = read_file(kStatusFileName);
+    failure.fail();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) Screen_Interface();
+    fake::clear_file_faults();
+    for (int i = 0; i < 2; ++i) Screen_Interface();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("The status file Screen_Interface.txt cannot be written (") +
+                  failure.cause +
+                  "); printing goes on without it\n"
+                  "The status file Screen_Interface.txt is written again\n");
+    EXPECT_EQ(read_file(kStatusFileName), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      EXPECT_EQ(entry.path().filename().string(), kStatusFileName) << "left behind";
+    }
+  }
+}
+
 TEST_F(StatusFileTest, PrintingGoesOnWhenTheStatusFileCannotBeReplaced) {
   write_file("memo.txt", "x\n");
   fake::fail_rename_to(kStatusFileName, EACCES);
@@ -281,7 +316,8 @@ const Run kRuns[] = {
      {status(100, 300000, "userA", 0, 0, "notexist", 0),
       status(100, 300000, "userA", 1, 0, "notexist", 0),
       status(99, 299929, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "userB", 1),        // userB queued
+      status(99, 299929, "userA", 1, 0, "userB", 0),        // userB queued,
+      status(99, 299929, "userA", 1, 0, "userB", 1),        // then measured
       status(98, 299849, "userA", 1, 0, "userB", 1),
       status(97, 299825, "userA", 1, 0, "userB", 1),
       status(97, 299825, "userB", 1, 0, "notexist", 0),     // letter removed
@@ -293,6 +329,7 @@ const Run kRuns[] = {
      {status(100, 300000, "userA", 0, 0, "notexist", 0),
       status(100, 300000, "userA", 1, 0, "notexist", 0),
       status(99, 299929, "userA", 1, 0, "notexist", 0),
+      status(99, 299929, "userA", 1, 0, "userB", 0),
       status(99, 299929, "userA", 1, 0, "userB", 1),
       status(99, 299929, "userA", 1, 1, "userB", 1),        // stop requested
       status(99, 299929, "userB", 1, 1, "notexist", 0),

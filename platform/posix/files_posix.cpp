@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/config.h"
-#include "platform/posix/file_state.h"
+#include "platform/posix/file_identity.h"
+#include "platform/posix/write_whole.h"
 #include "platform/system_calls.h"
 
 namespace printdesk::platform {
@@ -15,19 +15,6 @@ namespace printdesk::platform {
 std::string error_text(int error) { return std::strerror(error); }
 
 std::string_view line_end() { return "\n"; }
-
-FileIdentity identity_of(const struct stat& info) {
-  FileIdentity identity;
-  identity.device = static_cast<std::uint64_t>(info.st_dev);
-  identity.file = static_cast<std::uint64_t>(info.st_ino);
-  identity.size = static_cast<long long>(info.st_size);
-#if PRINTDESK_HAVE_ST_MTIM
-  identity.modified_ns = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
-#else
-  identity.modified_ns = static_cast<long long>(info.st_mtime) * 1000000000LL;
-#endif
-  return identity;
-}
 
 namespace system_calls {
 
@@ -48,13 +35,7 @@ long long read_file(FileHandle file, void* buffer, std::size_t size) {
 }
 
 bool write_file(FileHandle file, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(static_cast<int>(file), text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
+  return write_whole(static_cast<int>(file), text);
 }
 
 bool close_file(FileHandle file) { return ::close(static_cast<int>(file)) == 0; }
@@ -62,7 +43,7 @@ bool close_file(FileHandle file) { return ::close(static_cast<int>(file)) == 0; 
 bool identify_file(FileHandle file, FileIdentity* identity) {
   struct stat info {};
   if (::fstat(static_cast<int>(file), &info) != 0) return false;
-  *identity = identity_of(info);
+  *identity = file_identity_of(info);
   return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "fuzz_support.h"
 
-using namespace printdesk;
 
 PrintModel model_print(std::string_view source) {
   PrintModel model;

@@ -243,7 +243,8 @@ bool fake_create_new_file(const std::string& name, platform::File* file) {
   return true;
 }
 
-long long fake_read_file(FileHandle file, void* buffer, std::size_t size) {
+// A read through the fake's faults, by the system's read or read_data.
+long long fake_read(FileHandle file, void* buffer, std::size_t size, long long* hole) {
   note_call();
   std::function<void()> action;
   {
@@ -253,13 +254,24 @@ long long fake_read_file(FileHandle file, void* buffer, std::size_t size) {
   }
   if (action) action();
   if (handle_call_fails(Call::kRead, file)) return -1;
-  long long got = platform::system_hooks().read_file(file, buffer, size);
+  long long got = hole != nullptr
+                      ? platform::system_hooks().read_file_data(file, buffer, size, hole)
+                      : platform::system_hooks().read_file(file, buffer, size);
   if (got > 0) {
     std::lock_guard<std::mutex> hold(fake_lock);
     auto open = open_paths.find(file);
     if (open != open_paths.end()) bytes_read[open->second] += got;
   }
   return got;
+}
+
+long long fake_read_file(FileHandle file, void* buffer, std::size_t size) {
+  return fake_read(file, buffer, size, nullptr);
+}
+
+long long fake_read_file_data(FileHandle file, void* buffer, std::size_t size,
+                              long long* hole) {
+  return fake_read(file, buffer, size, hole);
 }
 
 // One write through the fake's faults: the room left and the size of a
@@ -429,7 +441,7 @@ void fake_pause_point(PausePoint where) {
 const platform::Hooks kFakeHooks = {
     fake_local_time,       fake_steady_us,     fake_sleep_us,
     fake_start_thread,     fake_open_job_source, fake_create_new_file,
-    fake_read_file,        fake_write_file,    fake_close_file,
+    fake_read_file,        fake_read_file_data, fake_write_file,    fake_close_file,
     fake_identify_file,    fake_rewind_file,   fake_cut_file,
     fake_replace_file,     fake_remove_file,   fake_try_claim_working_folder,
     fake_pause_point,
@@ -501,6 +513,11 @@ long long elapsed() {
 void set_oversleep_ms(int ms) {
   std::lock_guard<std::mutex> hold(fake_lock);
   oversleep_ms = ms;
+}
+
+void stall_ms(int ms) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  elapsed_us += ms * 1000LL;
 }
 
 std::vector<int> sleeps() {

@@ -33,6 +33,9 @@ long long elapsed();
 // From now on every sleep moves the clocks ms further than asked, as a busy
 // machine oversleeps.
 void set_oversleep_ms(int ms);
+// Moves the clocks ms on at once, as a process stopped (SIGSTOP) or a machine
+// suspended finds when it goes on: time passed with no sleep asked for.
+void stall_ms(int ms);
 std::vector<int> sleeps();
 void clear_sleeps();
 // Called after every sleep, on the sleeping thread, without any lock held:

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/closing_pipe.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
   signal(SIGPIPE, SIG_IGN);
   int to_child[2];
   int from_child[2];
-  if (pipe2(to_child, O_CLOEXEC) != 0) return;
-  if (pipe2(from_child, O_CLOEXEC) != 0) {
+  if (closing_pipe(to_child) != 0) return;
+  if (closing_pipe(from_child) != 0) {
     close(to_child[0]);
     close(to_child[1]);
     return;

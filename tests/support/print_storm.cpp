@@ -301,6 +301,7 @@ StormResult run_print_storm(const StormOptions& options) {
   result.overflowed = count_of(out, "OverFlow!\n");
   result.refused = count_of(out, "not enough...Request Admin\n");
   result.missing = count_of(out, "Not exist File!!.\n");
+  result.stopped_measuring = count_of(out, "was being measured; nothing of it was printed\n");
   result.cannot_create = count_of(out, "Cannot create an output file");
   result.cannot_start = count_of(out, "Cannot start a print job");
   long long sheets = 0;
@@ -323,7 +324,8 @@ void report_storm(const char* name, const StormResult& r) {
   std::ofstream out(path, std::ios::app);
   out << "stress " << name << " requests=" << r.requests
       << " printed=" << r.printed << " stopped=" << r.stopped
-      << " skipped=" << r.skipped << " refused=" << r.refused
+      << " skipped=" << r.skipped << " stopped_measuring=" << r.stopped_measuring
+      << " refused=" << r.refused
       << " overflowed=" << r.overflowed << " missing=" << r.missing
       << " cannot_create=" << r.cannot_create << " cannot_start=" << r.cannot_start
       << " refills=" << r.refills << " faults=" << r.faults

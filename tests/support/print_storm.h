@@ -22,6 +22,7 @@ struct StormResult {
   int printed = 0;            // complete output
   int stopped = 0;            // output cut short by a stop
   int skipped = 0;            // empty output: taken after a stop
+  int stopped_measuring = 0;  // a stop came during its admission measure
   int refused = 0;            // too little ink or paper
   int overflowed = 0;
   int missing = 0;            // "Not exist File!!."
@@ -38,7 +39,7 @@ struct StormResult {
   int guard_expiries = 0;     // harness waits that saw no change for a second
 
   int accounted() const {
-    return printed + stopped + skipped + refused + overflowed + missing +
+    return printed + stopped + skipped + stopped_measuring + refused + overflowed + missing +
            cannot_create + cannot_start;
   }
   // Requests not accounted for, plus stock units that went missing.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/closing_pipe.h"
 
 extern char** environ;
 
@@ -56,8 +57,8 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   int to_child[2];
   int from_child[2];
   int err_from_child[2] = {-1, -1};
-  if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return run;
-  if (start.capture_err && pipe2(err_from_child, O_CLOEXEC) != 0) return run;
+  if (closing_pipe(to_child) != 0 || closing_pipe(from_child) != 0) return run;
+  if (start.capture_err && closing_pipe(err_from_child) != 0) return run;
   long long started = now_ms();
   pid_t child = fork();
   if (child == 0) {

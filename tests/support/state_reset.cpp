@@ -20,6 +20,7 @@ void reset_printer_state() {
   current_username.clear();
   current_contentname.clear();
   worker_running = false;
+  admission_measure_under_way = false;
   job_threads_alive = 0;
   shutting_down = false;
   file_writes_in_progress = 0;

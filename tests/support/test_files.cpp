@@ -37,6 +37,19 @@ bool is_output_name(const std::string& name) {
   return true;
 }
 
+std::string without_stamps(const std::string& output) {
+  std::string text;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    end = end == std::string::npos ? output.size() : end + 1;
+    std::string line = output.substr(start, end - start);
+    if (line.size() != 20 || !is_stamp_line(line.substr(0, 19))) text += line;
+    start = end;
+  }
+  return text;
+}
+
 bool is_stamp_line(const std::string& line) {
   static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
   return std::regex_match(line, kStamp);

@@ -13,3 +13,5 @@ void write_file(const std::string& name, std::string_view content);
 bool is_output_name(const std::string& name);
 // A page stamp "YYYY-MM-DD hh:mm:ss" (without its newline).
 bool is_stamp_line(const std::string& line);
+// An output's text without its page stamp lines.
+std::string without_stamps(const std::string& output);

@@ -1,0 +1,27 @@
+// Reading a small regular file named by a path as one that may be hostile:
+// opened without blocking, so a FIFO or a device in its place cannot hold
+// the reader; read only when it is a regular file; never more than a bound.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+namespace printdesk::platform {
+
+enum class FileReadKind {
+  missing,     // nothing has the name, or a part of the path is no folder
+  unreadable,  // anything but a regular file read whole within the bound
+  ok,
+};
+
+struct FileRead {
+  FileReadKind kind = FileReadKind::missing;
+  std::string text;          // when ok
+  std::time_t modified = 0;  // when ok: the modification time of the file read
+};
+
+// Reads the file path names, whole if it holds no more than limit bytes.
+FileRead read_small_file(const std::string& path, std::size_t limit);
+
+}  // namespace printdesk::platform

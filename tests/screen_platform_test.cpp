@@ -1,0 +1,264 @@
+// The panel's side of the platform seam, as built (with Linux's extras or
+// POSIX alone): reading the status file as a hostile name, the signals and
+// keys out of the one wait, and the change notices of a folder, including
+// one removed while it is held open. What changes the process's signals or
+// its standard input runs in a child of its own.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/folder_watch.h"
+#include "platform/panel_signals.h"
+#include "platform/panel_wait.h"
+#include "platform/status_file_read.h"
+#include "platform/terminal.h"
+#include "screen_process.h"
+
+namespace printdesk::platform {
+namespace {
+
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+constexpr std::time_t kWritten = 1700000000;
+constexpr std::size_t kLimit = 16;
+
+enum class Plant { file, folder, fifo, dangling_link, nothing, under_a_file };
+
+struct ReadCase {
+  const char* name;
+  Plant plant;
+  std::string content;  // for a file
+  FileReadKind kind;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenFileReadTest : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  void SetUp() override { folder_ = make_temp_folder("screen-platform"); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
+  const ReadCase& c = GetParam();
+  std::filesystem::path path = folder_ / "status";
+  switch (c.plant) {
+    case Plant::file:
+      replace_file(folder_, "status", c.content, kWritten);
+      break;
+    case Plant::folder:
+      std::filesystem::create_directory(path);
+      break;
+    case Plant::fifo:
+      // No writer ever comes: a reader that waited for one would hang.
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Plant::dangling_link:
+      std::filesystem::create_symlink(folder_ / "gone", path);
+      break;
+    case Plant::under_a_file:
+      replace_file(folder_, "plain", "text\n");
+      path = folder_ / "plain" / "status";
+      break;
+    case Plant::nothing:
+      break;
+  }
+  FileRead read = read_small_file(path.string(), kLimit);
+  EXPECT_EQ(read.kind, c.kind);
+  if (c.kind == FileReadKind::ok) {
+    EXPECT_EQ(read.text, c.content);
+    EXPECT_EQ(read.modified, kWritten);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScreenFileReadTest,
+    ::testing::Values(
+        ReadCase{"AFile", Plant::file, "100\n300000\n", FileReadKind::ok},
+        ReadCase{"AnEmptyFile", Plant::file, "", FileReadKind::ok},
+        ReadCase{"AFileOfTheLimit", Plant::file, std::string(kLimit, 'x'), FileReadKind::ok},
+        ReadCase{"AFileOverTheLimit", Plant::file, std::string(kLimit + 1, 'x'),
+                 FileReadKind::unreadable},
+        ReadCase{"AFolder", Plant::folder, "", FileReadKind::unreadable},
+        ReadCase{"AFifo", Plant::fifo, "", FileReadKind::unreadable},
+        ReadCase{"NothingThere", Plant::nothing, "", FileReadKind::missing},
+        ReadCase{"ADanglingLink", Plant::dangling_link, "", FileReadKind::missing},
+        ReadCase{"UnderAFile", Plant::under_a_file, "", FileReadKind::missing}),
+    case_name<ReadCase>);
+
+// In a child: what went wrong, on standard error, and a failed exit.
+[[noreturn]] void fail_child(const std::string& why) {
+  std::string line = why + "\n";
+  static_cast<void>(::write(STDERR_FILENO, line.data(), line.size()));
+  std::_Exit(1);
+}
+
+const char* name_of(PanelSignal signal) {
+  switch (signal) {
+    case PanelSignal::none:
+      return "none";
+    case PanelSignal::leave:
+      return "leave";
+    case PanelSignal::suspend:
+      return "suspend";
+    case PanelSignal::resize:
+      return "resize";
+  }
+  return "?";
+}
+
+void signals_come_out_of_the_wait() {
+  PanelSignals signals;
+  if (!take_panel_signals(signals)) fail_child("the signals cannot be taken");
+  FolderWatch unwatched;
+  if (!wait_for_panel(signals, unwatched, false, 0).timed_out) fail_child("woken by nothing");
+
+  struct {
+    int signo;
+    PanelSignal meaning;
+  } sent[] = {{SIGWINCH, PanelSignal::resize}, {SIGTSTP, PanelSignal::suspend},
+              {SIGINT, PanelSignal::leave},    {SIGTERM, PanelSignal::leave},
+              {SIGHUP, PanelSignal::leave},    {SIGQUIT, PanelSignal::leave}};
+  for (const auto& one : sent) {
+    std::string what = std::string(strsignal(one.signo)) + ": ";
+    ::raise(one.signo);
+    PanelWake wake = wait_for_panel(signals, unwatched, false, 5000);
+    if (!wake.signal) fail_child(what + "the wait did not say so");
+    PanelSignal taken = next_panel_signal(signals);
+    if (taken != one.meaning) fail_child(what + "taken as " + name_of(taken));
+    if (next_panel_signal(signals) != PanelSignal::none) fail_child(what + "taken twice");
+  }
+
+  // Two at once are both taken, in whichever order.
+  ::raise(SIGWINCH);
+  ::raise(SIGTERM);
+  if (!wait_for_panel(signals, unwatched, false, 5000).signal) fail_child("two: no wake");
+  PanelSignal first = next_panel_signal(signals);
+  PanelSignal second = next_panel_signal(signals);
+  bool both = (first == PanelSignal::resize && second == PanelSignal::leave) ||
+              (first == PanelSignal::leave && second == PanelSignal::resize);
+  if (!both) fail_child(std::string("two: ") + name_of(first) + ", " + name_of(second));
+
+  // A write to an output whose reader went away fails instead of ending us.
+  int ends[2];
+  if (::pipe(ends) != 0) fail_child("no pipe");
+  ::close(ends[0]);
+  if (::write(ends[1], "x", 1) != -1 || errno != EPIPE) fail_child("a broken pipe was not told");
+  std::_Exit(0);
+}
+
+TEST(ScreenWaitTest, SignalsComeOutOfTheWaitAsWhatTheyMean) {
+  EXPECT_EXIT(signals_come_out_of_the_wait(), ::testing::ExitedWithCode(0), "");
+}
+
+void keys_come_out_of_the_wait() {
+  int ends[2];
+  if (::pipe(ends) != 0 || ::dup2(ends[0], STDIN_FILENO) < 0) fail_child("no pipe for keys");
+  ::close(ends[0]);
+  PanelSignals signals;  // not taken: the wait is for keys alone
+  FolderWatch unwatched;
+  if (!wait_for_panel(signals, unwatched, true, 0).timed_out) fail_child("woken by no key");
+  // Keys are not waited for unless asked.
+  if (::write(ends[1], "q\x0c", 2) != 2) fail_child("keys not sent");
+  if (!wait_for_panel(signals, unwatched, false, 0).timed_out) fail_child("keys not asked for");
+
+  PanelWake wake = wait_for_panel(signals, unwatched, true, 5000);
+  std::string keys;
+  if (!wake.keys || read_keys(&keys) != KeysRead::some) fail_child("no keys");
+  if (keys != "q\x0c") fail_child("keys read as '" + keys + "'");
+  ::close(ends[1]);
+  wake = wait_for_panel(signals, unwatched, true, 5000);
+  if (!wake.keys || read_keys(&keys) != KeysRead::gone) fail_child("a hang-up not told");
+  std::_Exit(0);
+}
+
+TEST(ScreenWaitTest, KeysComeOutOfTheWaitUntilTheTerminalIsGone) {
+  EXPECT_EXIT(keys_come_out_of_the_wait(), ::testing::ExitedWithCode(0), "");
+}
+
+class ScreenFolderWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = make_temp_folder("screen-platform");
+    folder_ = root_ / "desk";
+    std::filesystem::create_directory(folder_);
+    start_watch(watch_, folder_.string(), "status", false);
+    if (!watching(watch_)) GTEST_SKIP() << "built without change notices: the panel looks instead";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Whether a notice came within the time, and what take_notices made of it.
+  bool noticed(bool* relevant, int timeout_ms = 5000) {
+    PanelWake wake = wait_for_panel(signals_, watch_, false, timeout_ms);
+    *relevant = wake.notice && take_notices(watch_);
+    return wake.notice;
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path folder_;
+  PanelSignals signals_;  // not taken
+  FolderWatch watch_;
+};
+
+TEST_F(ScreenFolderWatchTest, TellsWritesOfTheFileFromOthers) {
+  bool relevant = false;
+  replace_file(folder_, "other", "x\n");
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_FALSE(relevant);
+  replace_file(folder_, "status", "x\n");
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_TRUE(relevant);
+  overwrite_file(folder_ / "status", "y\n");
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_TRUE(relevant);
+  std::filesystem::remove(folder_ / "status");
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_TRUE(relevant);
+  EXPECT_TRUE(watching(watch_));
+}
+
+TEST_F(ScreenFolderWatchTest, AFolderRemovedStopsTheWatchUntilItIsMadeAnew) {
+  bool relevant = false;
+  std::filesystem::remove(folder_);
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_TRUE(relevant);
+  EXPECT_FALSE(watching(watch_));
+  EXPECT_FALSE(rewatch(watch_));
+
+  std::filesystem::create_directory(folder_);
+  EXPECT_TRUE(rewatch(watch_));
+  replace_file(folder_, "status", "x\n");
+  ASSERT_TRUE(noticed(&relevant));
+  EXPECT_TRUE(relevant);
+}
+
+// Held open, a removed folder is announced only once it is let go; the look
+// at its name finds it replaced.
+TEST_F(ScreenFolderWatchTest, AFolderReplacedWhileHeldOpenIsGivenUpOnALook) {
+  int held = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  check_watched_folder(watch_);
+  EXPECT_TRUE(watching(watch_));
+  std::filesystem::remove(folder_);
+  std::filesystem::create_directory(folder_);
+  check_watched_folder(watch_);
+  EXPECT_FALSE(watching(watch_));
+  ::close(held);
+  EXPECT_TRUE(rewatch(watch_));
+}
+
+}  // namespace
+}  // namespace printdesk::platform
