@@ -8,8 +8,9 @@
 // outputs hold; the status file's last snapshot the final state; and after
 // a signal, a report that names what it left and nothing written after it.
 //
-// PRINTDESK_INTERLEAVING_BOUND sets another preemption bound for every
-// scenario (make reliability runs 3).
+// Each scenario runs within one preemption (a worker's sleep lets the others
+// go for free), one within two; PRINTDESK_INTERLEAVING_BOUND sets another
+// bound for every scenario (make reliability runs 2).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -518,7 +519,9 @@ TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
   interleavings::Result result = interleavings::explore(run, options);
   EXPECT_EQ(result.failure, "") << "after " << result.schedules << " schedules; choices "
                                 << result.schedule;
-  EXPECT_TRUE(result.failure.empty() ? result.exhausted : true);
+  if (result.failure.empty()) {
+    EXPECT_TRUE(result.exhausted);
+  }
   RecordProperty("schedules", std::to_string(result.schedules));
   std::printf("%s %s: %lld schedules within %d preemptions\n", p.name, s.name,
               result.schedules, options.preemption_bound);
@@ -532,6 +535,13 @@ std::string name_of(const testing::TestParamInfo<std::tuple<Scenario, Program>>&
 
 INSTANTIATE_TEST_SUITE_P(Runs, InterleavingTest,
                          testing::Combine(testing::ValuesIn(kScenarios), testing::ValuesIn(kPrograms)),
+                         name_of);
+
+// Two preemptions where a schedule is cheapest.
+const Scenario kDeeper = {"TwoRequestsTwoPreemptions", {{"userA", "a.txt", 2}, {"userB", "b.txt", 1}},
+                          false, false, 2};
+INSTANTIATE_TEST_SUITE_P(Deeper, InterleavingTest,
+                         testing::Combine(testing::Values(kDeeper), testing::Values(kPrograms[1])),
                          name_of);
 
 // The scheduler itself on a toy: a counter raised by two threads in two

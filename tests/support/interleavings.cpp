@@ -406,7 +406,6 @@ Result explore(const Run& run, const Options& options) {
       result.exhausted = true;
       break;
     }
-    if (options.most_schedules > 0 && result.schedules >= options.most_schedules) break;
   }
   printdesk::lock_hooks.store(nullptr, std::memory_order_release);
   close_pool();

@@ -54,7 +54,6 @@ struct Run {
 struct Options {
   const printdesk::Mutex* scheduled_mutex = nullptr;
   int preemption_bound = 2;
-  long long most_schedules = 0;  // 0: no limit
 };
 
 struct Result {
