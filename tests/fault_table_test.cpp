@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,15 +153,9 @@ void check_row(const Row& row, const std::string& said, const std::string& error
   long long sheets = 0;
   long long ink = 0;
   for (const auto& [name, content] : outputs) {
-    std::istringstream lines(content);
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (is_stamp_line(line)) {
-        ++sheets;
-      } else {
-        ink += static_cast<long long>(line.size()) + 1;
-      }
-    }
+    Charged charged = charged_for(content);
+    sheets += charged.sheets;
+    ink += charged.ink;
   }
   EXPECT_EQ(Real_Ink_paper[0], row.paper);
   EXPECT_EQ(Real_Ink_paper[1], row.ink);

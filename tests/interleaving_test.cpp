@@ -286,13 +286,9 @@ std::string check_run() {
   long long ink = 0;
   for (const auto& [name, content] : outputs) {
     std::vector<std::string> shape = shape_of(content);
-    for (const std::string& line : shape) {
-      if (line == "#") {
-        ++sheets;
-      } else {
-        ink += static_cast<long long>(line.size()) + 1;
-      }
-    }
+    Charged charged = charged_for(content);
+    sheets += charged.sheets;
+    ink += charged.ink;
     if (content.empty()) {
       ++empty;
       continue;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,15 +198,9 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
     long long ink = 0;
     for (const std::string& name : output_files()) {
       outputs[name] = read_file(name);
-      std::istringstream lines(outputs[name]);
-      std::string line;
-      while (std::getline(lines, line)) {
-        if (is_stamp_line(line)) {
-          ++sheets;
-        } else {
-          ink += static_cast<long long>(line.size()) + 1;
-        }
-      }
+      Charged charged = charged_for(outputs[name]);
+      sheets += charged.sheets;
+      ink += charged.ink;
     }
     EXPECT_EQ(outputs, row.outputs) << row.step;
     EXPECT_EQ(Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets)) << row.step;
