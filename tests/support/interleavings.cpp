@@ -1,8 +1,9 @@
 #include "support/interleavings.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,13 +62,12 @@ struct Scheduler {
   std::vector<std::unique_ptr<Thread>> threads;
   std::map<const Mutex*, int> owners;
   int running = -1;
-  bool free_run = false;  // given up: every thread runs as the system lets it
   bool finished = false;  // every thread ended
+  long long schedules = 0;
   long long points = 0;
   std::vector<int> prefix;
   std::vector<Step> steps;
   int preemptions = 0;
-  std::string failure;
 };
 
 Scheduler scheduler;
@@ -88,22 +88,26 @@ bool all_ended() {
                      [](const std::unique_ptr<Thread>& t) { return t->ended; });
 }
 
-// Lets every thread go its own way, after a finding that ends the run.
-void give_up(const std::string& why) {
-  if (scheduler.failure.empty()) scheduler.failure = why;
-  scheduler.free_run = true;
-  for (auto& thread : scheduler.threads) thread->turn.notify_one();
-  scheduler.ended.notify_all();
+std::string describe(const std::vector<Step>& steps) {
+  std::ostringstream text;
+  for (const Step& step : steps) text << step.chosen;
+  return text.str();
+}
+
+// A run that cannot end (a deadlock, a thread that spins) or that does not
+// replay: its threads cannot be let go or trusted, so the test ends here.
+[[noreturn]] void give_up(const std::string& why) {
+  std::fprintf(stderr, "interleavings: %s, in schedule %lld (choices %s)\n", why.c_str(),
+               scheduler.schedules + 1, describe(scheduler.steps).c_str());
+  std::abort();
 }
 
 // Picks who goes on after a point of thread `from`; under scheduler.lock.
 // A thread that sleeps lets the others go: switching away from it is no
 // preemption.
 void pick_next(int from, bool sleeping = false) {
-  if (scheduler.free_run) return;
   if (++scheduler.points > kMostPointsPerRun) {
     give_up("a run went beyond " + std::to_string(kMostPointsPerRun) + " points");
-    return;
   }
   std::vector<int> enabled;
   for (int i = 0; i < static_cast<int>(scheduler.threads.size()); ++i) {
@@ -140,7 +144,6 @@ void pick_next(int from, bool sleeping = false) {
       chosen = scheduler.prefix[at];
       if (std::find(enabled.begin(), enabled.end(), chosen) == enabled.end()) {
         give_up("the run did not replay its schedule: the threads are not deterministic");
-        return;
       }
     }
     scheduler.steps.push_back(
@@ -155,7 +158,7 @@ void pick_next(int from, bool sleeping = false) {
 
 void wait_for_turn(std::unique_lock<std::mutex>& held, int thread) {
   scheduler.threads[thread]->turn.wait(
-      held, [thread] { return scheduler.running == thread || scheduler.free_run; });
+      held, [thread] { return scheduler.running == thread; });
 }
 
 void observe(const Point& point) {
@@ -167,7 +170,6 @@ bool scheduled_mutex(const Mutex& mutex) { return &mutex == scheduler.options.sc
 void on_locking(const Mutex& mutex) {
   if (me < 0) return;
   std::unique_lock<std::mutex> held(scheduler.lock);
-  if (scheduler.free_run) return;
   Thread& thread = *scheduler.threads[me];
   bool point = scheduled_mutex(mutex);
   if (point) observe(Point{PointKind::kLocking, me, {}});
@@ -175,7 +177,6 @@ void on_locking(const Mutex& mutex) {
   if (point || owner_of(&mutex) != -1) {
     pick_next(me);
     wait_for_turn(held, me);
-    if (scheduler.free_run) return;
   }
   thread.wants = nullptr;
   scheduler.owners[&mutex] = me;
@@ -185,7 +186,6 @@ void on_locking(const Mutex& mutex) {
 void on_unlocked(const Mutex& mutex) {
   if (me < 0) return;
   std::unique_lock<std::mutex> held(scheduler.lock);
-  if (scheduler.free_run) return;
   scheduler.owners[&mutex] = -1;
   if (!scheduled_mutex(mutex)) return;
   observe(Point{PointKind::kUnlocked, me, {}});
@@ -206,14 +206,6 @@ bool on_wait_ends(const CondVar&) {
   if (me < 0) return true;
   std::unique_lock<std::mutex> held(scheduler.lock);
   Thread& thread = *scheduler.threads[me];
-  if (scheduler.free_run) {
-    // Nobody orders the threads any more: a short pause, then the caller
-    // looks again, as after a spurious wake-up.
-    thread.waits_on = nullptr;
-    held.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return false;
-  }
   if (thread.waits_on != nullptr) {
     pick_next(me);
     wait_for_turn(held, me);
@@ -239,7 +231,6 @@ const printdesk::LockHooks kHooks = {on_locking, on_unlocked, on_wait_begins, on
 void on_pause(PausePoint where) {
   if (me < 0) return;
   std::unique_lock<std::mutex> held(scheduler.lock);
-  if (scheduler.free_run) return;
   observe(Point{PointKind::kPause, me, where});
   pick_next(me);
   wait_for_turn(held, me);
@@ -248,7 +239,6 @@ void on_pause(PausePoint where) {
 void on_sleep(int) {
   if (me < 0) return;
   std::unique_lock<std::mutex> held(scheduler.lock);
-  if (scheduler.free_run) return;
   observe(Point{PointKind::kSleep, me, {}});
   pick_next(me, true);
   wait_for_turn(held, me);
@@ -264,12 +254,7 @@ void run_scheduled(std::unique_lock<std::mutex>& held, int index) {
   thread->body();
   held.lock();
   thread->ended = true;
-  if (scheduler.free_run) {
-    scheduler.finished = all_ended();
-    scheduler.ended.notify_all();
-  } else {
-    pick_next(index);
-  }
+  pick_next(index);
   me = -1;
 }
 
@@ -328,12 +313,6 @@ bool start_scheduled_thread(std::function<void()> body, std::thread::id* id) {
   return true;
 }
 
-std::string describe(const std::vector<Step>& steps) {
-  std::ostringstream text;
-  for (const Step& step : steps) text << step.chosen;
-  return text.str();
-}
-
 // The choices of the next schedule in depth-first order; false when every
 // schedule within the bound has run.
 bool next_prefix(std::vector<int>* prefix) {
@@ -367,14 +346,12 @@ void run_once(const Run& run) {
   scheduler.steps.clear();
   scheduler.preemptions = 0;
   scheduler.points = 0;
-  scheduler.free_run = false;
   scheduler.finished = false;
-  scheduler.failure.clear();
   for (const auto& body : run.threads) add_thread(body);
   pick_next(-1);
   // Each pool thread is free again once its thread has ended.
   scheduler.ended.wait(held, [] {
-    if (!scheduler.finished && !(scheduler.free_run && all_ended())) return false;
+    if (!scheduler.finished) return false;
     return std::all_of(scheduler.pool.begin(), scheduler.pool.end(),
                        [](const std::unique_ptr<PoolThread>& p) { return p->assigned < 0; });
   });
@@ -387,6 +364,7 @@ Result explore(const Run& run, const Options& options) {
   Result result;
   scheduler.run = &run;
   scheduler.options = options;
+  scheduler.schedules = 0;
   scheduler.prefix.clear();
   fake::set_thread_starter(start_scheduled_thread);
   fake::on_pause(on_pause);
@@ -394,9 +372,8 @@ Result explore(const Run& run, const Options& options) {
   printdesk::lock_hooks.store(&kHooks, std::memory_order_release);
   for (;;) {
     run_once(run);
-    ++result.schedules;
-    std::string failure = scheduler.failure;
-    if (failure.empty()) failure = run.check();
+    result.schedules = ++scheduler.schedules;
+    std::string failure = run.check();
     if (!failure.empty()) {
       result.failure = failure;
       result.schedule = describe(scheduler.steps);

@@ -63,7 +63,10 @@ struct Result {
   std::string schedule;    // its choices, for the record
 };
 
-// Runs the schedules; stops at the first failure.
+// Runs the schedules; stops at the first failure. A schedule that cannot
+// end (a deadlock, a thread that spins) or does not replay ends the process
+// with a message naming it, since its threads can be neither let go nor
+// trusted.
 Result explore(const Run& run, const Options& options);
 
 }  // namespace interleavings
