@@ -45,13 +45,12 @@ races=$(grep -c "WARNING: ThreadSanitizer" "$work/storm.log" || true)
 # Interleavings, in an optimised build (ThreadSanitizer adds nothing to a
 # run of one thread at a time): one line per scenario with its schedules.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON > "$work/build.log" 2>&1 &&
-  cmake --build build -j "$JOBS" --target printdesk_unit_tests >> "$work/build.log" 2>&1 || {
+  cmake --build build -j "$JOBS" --target printdesk_interleaving_tests >> "$work/build.log" 2>&1 || {
     cat "$work/build.log" >&2
     exit 1
   }
 explore_rc=0
-build/tests/printdesk_unit_tests --gtest_filter='*InterleavingTest*' \
-  > "$work/explore.log" 2>&1 || explore_rc=$?
+build/tests/printdesk_interleaving_tests > "$work/explore.log" 2>&1 || explore_rc=$?
 [ "$explore_rc" -eq 0 ] || status=1
 
 # Deterministic fault tests: each injected fault is one test.

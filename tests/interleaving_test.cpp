@@ -96,11 +96,10 @@ std::vector<std::string> complete_shape(const Job& job) {
   return lines;
 }
 
-// The printer's state as an observer sees it, every thread stopped.
+// The printer's marks as an observer sees them, every thread stopped (taken
+// at every lock and unlock, so no names).
 struct View {
   int size = 0;
-  std::string users[kQueueRows];
-  std::string files[kQueueRows];
   bool worker = false;
   int printing_flag = 0;
   int stop = 0;
@@ -110,10 +109,6 @@ struct View {
 View view_now() {
   View view;
   view.size = arraysize;
-  for (int row = 0; row < kQueueRows; ++row) {
-    view.users[row] = userarray[row];
-    view.files[row] = contentarray[row];
-  }
   view.worker = worker_running;
   view.printing_flag = printing;
   view.stop = Stop_Signal;
@@ -140,7 +135,9 @@ struct Record {
   bool stop_seen = false;
   std::string violation;
   bool reported = false;
-  View at_report;
+  int queued_at_report = 0;
+  std::string users_at_report[kQueueRows];
+  std::string files_at_report[kQueueRows];
   std::map<std::string, std::string> outputs_at_report;
   std::string status_at_report;
   std::string report;
@@ -169,7 +166,7 @@ void after_step(int thread) {
   View now = view_now();
   std::string who = "thread " + std::to_string(thread);
   if (now.size == before.size + 1) {
-    int job = job_named(now.users[now.size - 1], now.files[now.size - 1]);
+    int job = job_named(userarray[now.size - 1], contentarray[now.size - 1]);
     if (record.job_of.count(thread) != 0) violated(who + " queued a second job");
     record.job_of[thread] = job;
     record.place[thread] = now.size - 1;
@@ -197,7 +194,11 @@ void after_step(int thread) {
   if (thread == signal_thread && now.shutdown) {
     // The signal's last step is the one its report comes from.
     record.reported = true;
-    record.at_report = now;
+    record.queued_at_report = now.size;
+    for (int row = 0; row < kQueueRows; ++row) {
+      record.users_at_report[row] = userarray[row];
+      record.files_at_report[row] = contentarray[row];
+    }
     record.outputs_at_report = outputs_now();
     record.status_at_report = read_file(kStatusFileName);
   }
@@ -232,11 +233,12 @@ std::string status_text(int paper, int ink, const std::string& head) {
 
 // The signal's report as it should read from what the signal found.
 std::string expected_report() {
-  const View& at = record.at_report;
+  const std::string* users = record.users_at_report;
+  const std::string* files = record.files_at_report;
   std::string report;
   int first_unprinted = 0;
-  if (at.size > 0) {
-    int head = job_named(at.users[0], at.files[0]);
+  if (record.queued_at_report > 0) {
+    int head = job_named(users[0], files[0]);
     const Job& job = scenario->jobs[head];
     std::string name;
     bool complete = false;
@@ -255,8 +257,8 @@ std::string expected_report() {
       }
     }
   }
-  for (int row = first_unprinted; row < at.size; ++row) {
-    report += "Queued job " + at.files[row] + " for " + at.users[row] + " was not printed\n";
+  for (int row = first_unprinted; row < record.queued_at_report; ++row) {
+    report += "Queued job " + files[row] + " for " + users[row] + " was not printed\n";
   }
   return report;
 }
