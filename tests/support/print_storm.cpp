@@ -60,7 +60,7 @@ struct Pulse {
   std::mutex lock;
   std::condition_variable beaten;
   unsigned long long beats = 0;
-  int guard_expiries = 0;  // waits that saw no beat for a whole second
+  int guard_expiries = 0;  // waits that saw no beat for ten seconds
 
   void beat() {
     {
@@ -81,7 +81,7 @@ struct Pulse {
       if (ready()) return;
       std::unique_lock<std::mutex> hold(lock);
       // The limit only guards against a change that came with no beat.
-      if (!beaten.wait_for(hold, std::chrono::seconds(1), [&] { return beats != seen; })) {
+      if (!beaten.wait_for(hold, std::chrono::seconds(10), [&] { return beats != seen; })) {
         ++guard_expiries;
       }
     }

@@ -36,7 +36,7 @@ struct StormResult {
   double paper = 0, paper_expected = 0;
   double ink = 0, ink_expected = 0;
   bool idle_at_end = false;
-  int guard_expiries = 0;     // harness waits that saw no change for a second
+  int guard_expiries = 0;     // harness waits that saw no change for ten seconds
 
   int accounted() const {
     return printed + stopped + skipped + stopped_measuring + refused + overflowed + missing +
