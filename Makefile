@@ -7,7 +7,7 @@ CTEST ?= ctest
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean
+.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean windows test-windows
 
 all: build
 
@@ -27,6 +27,20 @@ test:
 	$(CMAKE) --build build -j $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure -j $(JOBS)
 
+# The build a newcomer makes, each in a fresh tree of its own with
+# GoogleTest hidden: the default configure builds the three programs and no
+# test, installing them to a new prefix compiles nothing again, and asking
+# for the tests names the package to install. A step of its own, as it
+# builds everything afresh.
+BUILD_CHECK_CXX ?= $(or $(CXX),c++)
+BUILD_CHECK_WERROR = $(if $(findstring PRINTDESK_WERROR=ON,$(CMAKE_FLAGS)),ON,OFF)
+test-build:
+	for mode in programs tests; do \
+	  $(CMAKE) -DMODE=$$mode -DSOURCE=$(CURDIR) -DTREE=$(CURDIR)/build-check/$$mode \
+	    -DCXX=$(BUILD_CHECK_CXX) -DWERROR=$(BUILD_CHECK_WERROR) -DJOBS=$(JOBS) \
+	    -P tests/build_without_gtest.cmake || exit 1; \
+	done
+
 # The whole suite on the POSIX-only build: none of Linux's extras, the path
 # Cygwin, MSYS2, macOS and FreeBSD take, in build-posix/.
 test-posix:
@@ -34,6 +48,44 @@ test-posix:
 	  -DPRINTDESK_POSIX_ONLY=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build-posix -j $(JOBS)
 	$(CTEST) --test-dir build-posix --output-on-failure -j $(JOBS)
+
+# 64-bit Windows, cross-built with MinGW-w64's GCC (POSIX threads), linked
+# statically, in build-windows/: printdesk.exe, printdesk_basic.exe and
+# printdesk_screen.exe. Needs g++-mingw-w64-x86-64-posix.
+WINDOWS_TOOLCHAIN = cmake/mingw-w64-x86_64.cmake
+WINDOWS_PROGRAMS = printdesk printdesk_basic printdesk_screen
+windows:
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows -j $(JOBS) --target $(WINDOWS_PROGRAMS)
+
+# The Windows build's unit tests as Windows programs under Wine, then the
+# end-to-end tests, built for Linux in build-windows-e2e/, run against its
+# .exe programs through Wine. Needs also wine64 and googletest (its
+# sources). Wine keeps its prefix in build-windows/wine-prefix (made on first
+# use); a running `wineserver -p` (as .ci/run starts one) makes each program
+# start in tens of milliseconds.
+WINE ?= $(firstword $(shell command -v wine 2>/dev/null) $(wildcard /usr/lib/wine/wine64) \
+  $(shell command -v wine64 2>/dev/null))
+test-windows: export WINEPREFIX ?= $(CURDIR)/build-windows/wine-prefix
+test-windows: export WINEDEBUG ?= -all
+test-windows:
+	@test -n "$(WINE)" || { echo "make test-windows: no wine; install wine64" >&2; exit 1; }
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(WINE) \
+	  $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows -j $(JOBS)
+	$(CMAKE) -S . -B build-windows-e2e -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+	  -DPRINTDESK_E2E_PROGRAM_DIR=$(CURDIR)/build-windows -DPRINTDESK_E2E_LAUNCHER=$(WINE) \
+	  $(CMAKE_FLAGS)
+	$(CMAKE) --build build-windows-e2e -j $(JOBS) --target printdesk_e2e_tests
+	test -f "$$WINEPREFIX/system.reg" || $(WINE) wineboot -i </dev/null
+	@# Wine's own services, started now with none of the tests' streams: a test
+	@# program that started them would find its output pipe held open by them
+	@# for as long as the wineserver runs (forever, under wineserver -p).
+	$(WINE) wineboot </dev/null >/dev/null 2>&1
+	$(CTEST) --test-dir build-windows --output-on-failure -j $(JOBS)
+	$(CTEST) --test-dir build-windows-e2e --output-on-failure -j $(JOBS)
 
 test-asan:
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
@@ -49,7 +101,8 @@ test-tsan:
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 	  -DPRINTDESK_SANITIZE=thread $(CMAKE_FLAGS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 PRINTDESK_STRESS_REQUESTS=$(STRESS_REQUESTS) \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan_suppressions.txt \
+	  PRINTDESK_STRESS_REQUESTS=$(STRESS_REQUESTS) \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 # clang++ with warnings as errors, its lock checks (-Wthread-safety) on the
@@ -98,4 +151,5 @@ install:
 	$(CMAKE) --install build
 
 clean:
-	rm -rf build build-posix build-asan build-tsan build-tsa build-fuzz build-bench
+	rm -rf build build-check build-posix build-asan build-tsan build-tsa build-fuzz build-bench \
+	  build-windows build-windows-e2e

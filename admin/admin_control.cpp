@@ -47,10 +47,12 @@ constexpr std::string_view kInk = "Admin ink ";
 constexpr std::size_t kAmountDigits = 4;
 
 // Reads the amount text as the standard atof does (leading blanks, sign,
-// fraction, exponent, inf and nan forms; 0 when no number begins it).
+// fraction, exponent, inf and nan forms; 0 when no number begins it), by
+// the strtod that atof is defined as: with MinGW-w64 strtod is the C99 one
+// on every Windows, where the system's own atof reads no inf or nan.
 double read_amount(std::string_view text) {
   std::string amount(text);
-  return std::atof(amount.c_str());
+  return std::strtod(amount.c_str(), nullptr);
 }
 
 // Hands one amount to the refill engine, or refuses an amount too long.

@@ -1,6 +1,8 @@
 // Reading a small regular file named by a path as one that may be hostile:
 // opened without blocking, so a FIFO or a device in its place cannot hold
 // the reader; read only when it is a regular file; never more than a bound.
+// Its lines as the platform's text files end them: on Windows each CR LF is
+// read as "\n".
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,5 @@
 #include "screen/live.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -33,19 +31,6 @@ struct Display {
   Presence printdesk = Presence::unknown;
   std::string last;  // the panel on screen now
 };
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The wait's timeout: the watch's own, or sooner for the look at the lock
-// due at due_ms.
-int timeout_ms(const PanelWatch& watch, long long due_ms) {
-  int timeout = wait_ms(watch);
-  int until = static_cast<int>(std::clamp(due_ms - now_ms(), 0LL, 1LL * kCheckMs));
-  return timeout < 0 ? until : std::min(timeout, until);
-}
 
 // Draws the panel when it differs from what is shown, or always when forced.
 bool draw(Display& display, bool force) {
@@ -100,25 +85,20 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
   bool keys = platform::input_is_own_terminal();
   if (display.on_terminal) display.footer = keys ? "q or Ctrl-C leaves" : "Ctrl-C leaves";
 
-  PanelWatch watch;
-  // Watching starts before the first read and the first look at the lock,
-  // so no change can fall between.
-  start_watch(watch, folder, poll_only);
-  display.printdesk = check_presence(watch);
-  long long check_due = now_ms() + kCheckMs;  // the next look at the lock
+  FolderFollow follow;
+  start_follow(follow, folder, poll_only);
+  display.printdesk = follow.printdesk;
 
   TerminalSession terminal;
   if (!enter_terminal(terminal, keys, display.on_terminal)) keys = false;
   if (!draw(display, true)) return 1;
 
   for (;;) {
-    platform::PanelWake wake =
-        platform::wait_for_panel(signals, watch.notices, keys, timeout_ms(watch, check_due));
+    platform::PanelWake wake = platform::wait_for_panel(signals, follow.watch.notices, keys,
+                                                        follow_timeout_ms(follow));
     if (wake.failed) return 1;
 
-    bool look = wake.timed_out && !platform::watching(watch.notices);  // a polling tick
     bool force = false;
-    bool ask = now_ms() >= check_due;  // time for a look at the lock
     if (wake.signal) {
       for (platform::PanelSignal signal; (signal = platform::next_panel_signal(signals)) !=
                                          platform::PanelSignal::none;) {
@@ -134,7 +114,6 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
         }
       }
     }
-    if (wake.notice) look = platform::take_notices(watch.notices) || look;
     if (wake.keys) {
       KeyOutcome outcome = take_keys();
       if (outcome == KeyOutcome::leave) return 0;
@@ -142,22 +121,8 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
       // A terminal hung up leaves no one to press q; signals still end it.
       if (outcome == KeyOutcome::gone) keys = false;
     }
-    // The lock is looked at along with the file, and every kCheckMs, as
-    // nothing announces printdesk's start or end.
-    if (look || ask) {
-      bool watched = platform::watching(watch.notices);
-      Presence now = check_presence(watch);
-      if (now != display.printdesk || (watched && !platform::watching(watch.notices))) {
-        look = true;
-      }
-      display.printdesk = now;
-      check_due = now_ms() + kCheckMs;
-    }
-    // Watched again after a folder came back: it may hold a file already.
-    if (!platform::watching(watch.notices) && platform::rewatch(watch.notices)) {
-      look = true;
-      display.printdesk = check_presence(watch);
-    }
+    bool look = follow_wake(follow, wake.timed_out, wake.notice);
+    display.printdesk = follow.printdesk;
     if ((look || force) && !draw(display, force)) return 1;
   }
 }

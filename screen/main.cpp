@@ -1,5 +1,6 @@
 // printdesk_screen: a terminal display of the status file that printdesk
-// keeps in its working folder. It only reads that file.
+// keeps in its working folder, or that status as a web page (--web). It
+// only reads that file.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
+#include "screen/web_run.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
@@ -60,6 +62,7 @@ int run(const std::vector<std::string>& args) {
       return complain(options.error + "\nTry '" + kName + " --help' for more.", 2);
     case Action::once:
     case Action::watch:
+    case Action::web:
       break;
   }
 
@@ -84,6 +87,7 @@ int run(const std::vector<std::string>& args) {
     if (!platform::write_out(render_panel(reading, printdesk, shown, PanelStyle{}))) return 1;
     return reading.kind == StatusKind::ok ? 0 : 1;
   }
+  if (options.action == Action::web) return run_web(folder, shown, options.web, options.poll);
   return run_live(folder, shown, options.poll);
 }
 

@@ -2,17 +2,74 @@
 
 namespace printdesk {
 
+bool parse_web_address(const std::string& text, WebAddress* address, std::string* error) {
+  std::string host;
+  std::string port = text;
+  if (!text.empty() && text[0] == '[') {
+    std::size_t close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
+      *error = "--web wants [ADDRESS]:PORT for an IPv6 address, got '" + text + "'";
+      return false;
+    }
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else if (std::size_t colon = text.rfind(':'); colon != std::string::npos) {
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+    if (host.find(':') != std::string::npos) {
+      *error = "--web wants an IPv6 address in brackets, as [::1]:8631, got '" + text + "'";
+      return false;
+    }
+  }
+  int value = 0;
+  bool digits = !port.empty() && port.size() <= 5;
+  for (char c : port) {
+    if (c < '0' || c > '9') digits = false;
+    if (digits) value = value * 10 + (c - '0');
+  }
+  if (!digits || value > 65535) {
+    *error = "--web wants a port from 0 to 65535, got '" + port + "'";
+    return false;
+  }
+  if (text.find_first_of("[:") != std::string::npos && host.empty()) {
+    *error = "--web wants an address before ':', got '" + text + "'";
+    return false;
+  }
+  if (!host.empty()) address->host = host;
+  address->port = value;
+  return true;
+}
+
+std::string address_text(const WebAddress& address, int port) {
+  bool brackets = address.host.find(':') != std::string::npos;
+  std::string text;
+  if (brackets) text.push_back('[');
+  text.append(address.host);
+  if (brackets) text.push_back(']');
+  text.push_back(':');
+  text.append(std::to_string(port));
+  return text;
+}
+
 Options parse_options(const std::vector<std::string>& args) {
   Options options;
   bool once = false;
   bool folder_given = false;
   bool options_over = false;
+  bool web = false;
+  bool web_wanted = false;  // the next argument is --web's
   auto bad = [&options](std::string why) {
     options.action = Action::bad_usage;
     options.error = std::move(why);
     return options;
   };
   for (const std::string& arg : args) {
+    if (web_wanted) {
+      web_wanted = false;
+      std::string why;
+      if (!parse_web_address(arg, &options.web, &why)) return bad(why);
+      continue;
+    }
     if (!options_over && arg.size() > 1 && arg[0] == '-') {
       if (arg == "--") {
         options_over = true;
@@ -26,6 +83,13 @@ Options parse_options(const std::vector<std::string>& args) {
         once = true;
       } else if (arg == "--poll") {
         options.poll = true;
+      } else if (arg == "--web") {
+        web = true;
+        web_wanted = true;
+      } else if (arg.rfind("--web=", 0) == 0) {
+        web = true;
+        std::string why;
+        if (!parse_web_address(arg.substr(6), &options.web, &why)) return bad(why);
       } else {
         return bad("unknown option '" + arg + "'");
       }
@@ -36,12 +100,15 @@ Options parse_options(const std::vector<std::string>& args) {
     folder_given = true;
   }
   if (folder_given && options.folder.empty()) return bad("the folder name is empty");
-  options.action = once ? Action::once : Action::watch;
+  if (web_wanted) return bad("--web wants [ADDRESS:]PORT, as 8631 or 0.0.0.0:8631");
+  if (web && once) return bad("--web and --once do not go together");
+  options.action = web ? Action::web : once ? Action::once : Action::watch;
   return options;
 }
 
 std::string usage_text() {
   return "Usage: printdesk_screen [--once] [--poll] [FOLDER]\n"
+         "       printdesk_screen --web [ADDRESS:]PORT [--poll] [FOLDER]\n"
          "Shows the status file Screen_Interface.txt that printdesk keeps in\n"
          "FOLDER (default: the current folder): paper and ink, whether it prints,\n"
          "the user at the head of the queue and the next waiting job. The panel\n"
@@ -51,6 +118,11 @@ std::string usage_text() {
          "             the file was read, 1 if it is missing or unreadable\n"
          "  --poll     look at the file every 100 ms instead of waiting for the\n"
          "             system to announce changes (for network folders)\n"
+         "  --web [ADDRESS:]PORT\n"
+         "             serve the status as a web page that follows it live, at\n"
+         "             http://ADDRESS:PORT/ (ADDRESS 127.0.0.1 unless given; PORT 0\n"
+         "             for any free one), with /status.json and /events for\n"
+         "             scripts, until Ctrl-C\n"
          "  --help     show this help and exit\n"
          "  --version  show the version and exit\n"
          "\n"

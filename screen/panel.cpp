@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <initializer_list>
-#include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "screen/presence.h"
+#include "screen/shown_text.h"
 
 namespace printdesk {
 namespace {
@@ -63,60 +61,6 @@ std::string last_columns(const std::string& text, int count) {
   return text.substr(at);
 }
 
-// The length of the well-formed UTF-8 sequence text starts with, 0 when it
-// starts with none: no overlong forms, surrogates or code points past
-// U+10FFFF, no sequence cut short.
-std::size_t sequence_length(std::string_view text) {
-  unsigned char lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the second byte's range; the rest are 80..BF
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    unsigned char c = static_cast<unsigned char>(text[k]);
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
-
-// Names and folders come from outside; a control in one, C0 or C1, raw or
-// encoded, must not reach the terminal as a command. A byte that is no part
-// of a well-formed character shows as '?' too, so each column counted is one
-// the terminal draws.
-std::string printable(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    std::size_t length = sequence_length(rest);
-    unsigned char lead = static_cast<unsigned char>(rest[0]);
-    bool control = (length == 1 && (lead < 0x20 || lead == 0x7f)) ||
-                   (length == 2 && lead == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0);
-    if (length == 0 || control) {
-      out += '?';
-      rest.remove_prefix(length == 0 ? 1 : length);
-    } else {
-      out.append(rest.substr(0, length));
-      rest.remove_prefix(length);
-    }
-  }
-  return out;
-}
-
 // A name kept to room columns: its start, as names are told apart by it.
 std::string fit_name(const std::string& name, int room) {
   if (room <= 0 || columns(name) <= room) return name;
@@ -132,9 +76,6 @@ std::string fit_folder(const std::string& folder, int room) {
 }
 
 int room_after(int width, int used) { return width <= 0 ? 0 : std::max(1, width - used); }
-
-// Under a tenth of capacity: time to refill.
-bool is_low(int amount, int capacity) { return amount * 10LL < capacity; }
 
 // Rounded, but a little stock never looks empty and a little use never
 // looks full.
@@ -173,58 +114,18 @@ Line header(const std::string& folder, int width) {
 
 // The first of forms (the whole sentence, then ever shorter ones) that fits,
 // else the last, cut.
-Line fitting(std::initializer_list<std::string> forms, int width, const char* colour = nullptr) {
+Line fitting(const std::vector<std::string>& forms, int width, const char* colour) {
   for (const std::string& form : forms) {
     if (width <= 0 || columns(form) <= width) return {{form, colour}};
   }
-  return {{*(forms.end() - 1), colour}};
-}
-
-std::string clock_time(std::time_t when) {
-  std::tm local{};
-  char text[16];
-  if (!platform::local_time_at(when, &local) ||
-      std::strftime(text, sizeof text, "%H:%M:%S", &local) == 0) {
-    return "--:--:--";
-  }
-  return text;
+  return {{forms.back(), colour}};
 }
 
 // What is known of the file's writer: whether it runs, and when it wrote.
-// On a narrow terminal words give way before the time does, down to the
-// time alone.
 Line presence_line(const StatusReading& reading, Presence printdesk, int width) {
-  bool good = reading.kind == StatusKind::ok;
-  std::string time = good ? clock_time(reading.written) : "";
-  switch (printdesk) {
-    case Presence::running:
-      if (good) {
-        return fitting({"printdesk is running; status as of " + time, "running, as of " + time,
-                        "running, " + time, time},
-                       width);
-      }
-      if (reading.kind == StatusKind::missing) {
-        return fitting({"printdesk is running; no status written yet", "running, no status yet"},
-                       width);
-      }
-      return fitting({"printdesk is running", "running"}, width);
-    case Presence::absent:
-      if (good) {
-        return fitting({"printdesk is not running in this folder; last state as of " + time,
-                        "not running; last state as of " + time, "not running; as of " + time,
-                        "not running, " + time, time},
-                       width, kWarning);
-      }
-      return fitting({"printdesk is not running in this folder", "not running"}, width, kWarning);
-    case Presence::unknown:
-      break;
-  }
-  if (good) {
-    return fitting({"status as of " + time + "; cannot tell whether printdesk is running",
-                    "status as of " + time, "as of " + time, time},
-                   width);
-  }
-  return {};
+  PresenceWords words = presence_words(reading, printdesk);
+  if (words.forms.empty()) return {};
+  return fitting(words.forms, width, words.warning ? kWarning : nullptr);
 }
 
 std::vector<Line> status_lines(const PrinterStatus& status, int width) {
@@ -243,13 +144,8 @@ std::vector<Line> status_lines(const PrinterStatus& status, int width) {
           format("  %3d%%", static_cast<int>(status.ink * 100LL / kInkCapacity)),
       bar_width));
 
-  if (status.stopping) {
-    lines.push_back({{"state  ", nullptr}, {"stopping", kStopping}});
-  } else if (status.printing) {
-    lines.push_back({{"state  ", nullptr}, {"printing", kBusy}});
-  } else {
-    lines.push_back({{"state  ", nullptr}, {"idle", nullptr}});
-  }
+  const char* state_colour = status.stopping ? kStopping : status.printing ? kBusy : nullptr;
+  lines.push_back({{"state  ", nullptr}, {state_word(status), state_colour}});
 
   std::string head = status.head_user.empty() ? "none" : printable(status.head_user);
   lines.push_back({{"head   ", nullptr}, {fit_name(head, room_after(width, kLabelWidth)),

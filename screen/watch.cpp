@@ -1,5 +1,8 @@
 #include "screen/watch.h"
 
+#include <algorithm>
+
+#include "screen/steady_ms.h"
 #include "state/status_format.h"
 
 namespace printdesk {
@@ -23,6 +26,39 @@ Presence check_presence(PanelWatch& watch) {
       break;
   }
   return Presence::unknown;
+}
+
+void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only) {
+  start_watch(follow.watch, folder, poll_only);
+  follow.printdesk = check_presence(follow.watch);
+  follow.check_due_ms = steady_ms() + kCheckMs;
+}
+
+int follow_timeout_ms(const FolderFollow& follow) {
+  int timeout = wait_ms(follow.watch);
+  int until = static_cast<int>(std::clamp(follow.check_due_ms - steady_ms(), 0LL, 1LL * kCheckMs));
+  return timeout < 0 ? until : std::min(timeout, until);
+}
+
+bool follow_wake(FolderFollow& follow, bool timed_out, bool notice) {
+  PanelWatch& watch = follow.watch;
+  bool look = timed_out && !platform::watching(watch.notices);  // a polling tick
+  if (notice) look = platform::take_notices(watch.notices) || look;
+  // The lock is looked at along with the file, and every kCheckMs, as
+  // nothing announces printdesk's start or end.
+  if (look || steady_ms() >= follow.check_due_ms) {
+    bool watched = platform::watching(watch.notices);
+    Presence now = check_presence(watch);
+    if (now != follow.printdesk || (watched && !platform::watching(watch.notices))) look = true;
+    follow.printdesk = now;
+    follow.check_due_ms = steady_ms() + kCheckMs;
+  }
+  // Watched again after a folder came back: it may hold a file already.
+  if (!platform::watching(watch.notices) && platform::rewatch(watch.notices)) {
+    look = true;
+    follow.printdesk = check_presence(watch);
+  }
+  return look;
 }
 
 }  // namespace printdesk

@@ -1,7 +1,8 @@
 // The watched folder: knowing when the status file may have changed, and
 // whether printdesk runs there. Where change notices cannot be had (none on
 // this system, --poll, a folder that went away) the file is looked at every
-// kPollMs instead.
+// kPollMs instead. The panel and the status page follow a folder the same
+// way, through a FolderFollow.
 #pragma once
 
 #include <string>
@@ -39,5 +40,28 @@ int wait_ms(const PanelWatch& watch);
 // opened or its filesystem has no such locks. A watch on a folder that the
 // name no longer means is given up here.
 Presence check_presence(PanelWatch& watch);
+
+// A folder followed as the displays follow it: its watch, what is known of
+// printdesk there, and when the lock is due for its next look.
+struct FolderFollow {
+  PanelWatch watch;
+  Presence printdesk = Presence::unknown;
+  long long check_due_ms = 0;  // on the steady clock
+};
+
+// Starts watching (or only looking, with poll_only), then looks at the
+// lock: watching starts before the first read and the first look at the
+// lock, so no change can fall between.
+void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only);
+
+// How long a wait for the folder may last: the watch's own time, or sooner
+// for the look at the lock that is due. Never -1.
+int follow_timeout_ms(const FolderFollow& follow);
+
+// After a wait that timed out (timed_out) or was woken by change notices
+// (notice): takes the notices, looks at the lock when that is due, and
+// watches again a folder made anew. True when the file is to be read again,
+// as it, or what is known of printdesk, may have changed.
+bool follow_wake(FolderFollow& follow, bool timed_out, bool notice);
 
 }  // namespace printdesk

@@ -136,16 +136,16 @@ TEST_F(SparseFileTest, AHoleMeasuresAsTheNulBytesItReadsAs) {
 
 TEST_F(SparseFileTest, AFileOfGigabytesOfHoleIsRefusedWithoutReadingIt) {
   if (!holes_are_told()) GTEST_SKIP() << "holes are read byte by byte on this platform";
-  write_file("nul.txt", "");
-  std::filesystem::resize_file("nul.txt", 8LL << 30);
-  push_Queue("userA", "nul.txt");
+  write_file("zeros.txt", "");
+  std::filesystem::resize_file("zeros.txt", 8LL << 30);
+  push_Queue("userA", "zeros.txt");
   worker_running = true;
   start_capture();
   print();
   // Each read of a hole holds no text: no ink, but far more sheets than any
   // stock.
   EXPECT_EQ(captured(), "Paper is not enough...Request Admin\n\n");
-  EXPECT_EQ(fake::bytes_read_from("nul.txt"), 0);
+  EXPECT_EQ(fake::bytes_read_from("zeros.txt"), 0);
   EXPECT_TRUE(output_files().empty());
 }
 
@@ -153,18 +153,18 @@ TEST_F(SparseFileTest, AStopDuringTheAdmissionMeasureEndsItWithinOneRead) {
   // NUL bytes written out, not holes: read they must be, every one, unless
   // the stop ends the measure. Neither need exceeds the stock early (the
   // lines take no ink), so only the stop does.
-  write_file("nul.txt", std::string(4 << 20, '\0'));
+  write_file("zeros.txt", std::string(4 << 20, '\0'));
   write_file("memo.txt", "memo\n");
-  push_Queue("userA", "nul.txt");
+  push_Queue("userA", "zeros.txt");
   push_Queue("userB", "memo.txt");
   worker_running = true;
   fake::on_next_read([] { request_stop(); });
   start_capture();
   print();
   EXPECT_EQ(captured(),
-            "The stop came while nul.txt for userA was being measured; nothing of it was "
+            "The stop came while zeros.txt for userA was being measured; nothing of it was "
             "printed\n");
-  EXPECT_LE(fake::bytes_read_from("nul.txt"), static_cast<long long>(kJobBufferBytes));
+  EXPECT_LE(fake::bytes_read_from("zeros.txt"), static_cast<long long>(kJobBufferBytes));
   // The rest of the queue is skipped as after any stop: memo.txt is admitted
   // and prints nothing.
   EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});

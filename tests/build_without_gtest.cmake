@@ -1,5 +1,6 @@
 # The build on a machine without GoogleTest, in a fresh tree of its own with
-# GoogleTest hidden from CMake (cmake -P, with SOURCE, TREE, CXX, WERROR):
+# GoogleTest hidden from CMake (cmake -P, with SOURCE, TREE, CXX, WERROR and
+# optionally JOBS; make test-build runs both modes):
 #   MODE=programs  the default configure builds the three programs and no test,
 #                  and installing them needs no new build (install_check.cmake);
 #   MODE=tests     asking for the tests fails and names the package to install.
@@ -15,18 +16,19 @@ set(configure "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${TREE}"
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 if(MODE STREQUAL "programs")
-  execute_process(COMMAND ${configure} RESULT_VARIABLE status)
+  # Without the web page too, as where cpp-httplib is missing: --web then
+  # says that this build has none.
+  execute_process(COMMAND ${configure} -DPRINTDESK_WEB=OFF RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "configuring without GoogleTest failed")
   endif()
   if(EXISTS "${TREE}/tests")
     message(FATAL_ERROR "the default configure took in the tests")
   endif()
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  if(cores GREATER 8)
-    set(cores 8)  # a shared machine
+  if(NOT DEFINED JOBS)
+    cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TREE}" -j ${cores}
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TREE}" -j ${JOBS}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "building without GoogleTest failed")
@@ -36,6 +38,12 @@ if(MODE STREQUAL "programs")
       message(FATAL_ERROR "${program} was not built")
     endif()
   endforeach()
+  execute_process(COMMAND "${TREE}/printdesk_screen" --web 0 "${TREE}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES
+     "^printdesk_screen: --web is not available in this build")
+    message(FATAL_ERROR "--web in a build without it: status ${status}, out '${out}', err '${err}'")
+  endif()
   include(${CMAKE_CURRENT_LIST_DIR}/install_check.cmake)
 elseif(MODE STREQUAL "tests")
   execute_process(COMMAND ${configure} -DBUILD_TESTING=ON

@@ -13,6 +13,7 @@
 
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
+#include "support/program_launch.h"
 #include "support/program_run.h"
 
 using namespace printdesk;
@@ -122,8 +123,8 @@ class AttackTest : public EngineTest, public testing::WithParamInterface<Attack>
   std::string launcher(const Attack& a) {
     std::string binary = a.program == "printdesk" ? PRINTDESK_BINARY : PRINTDESK_BASIC_BINARY;
     std::string path = (outside_ / "launch.sh").string();
-    write_file(path, "#!/bin/sh\nOUT='" + outside_.string() + "'\n" + a.plant + "exec '" +
-                         binary + "'\n");
+    write_file(path, "#!/bin/sh\nOUT='" + outside_.string() + "'\n" + a.plant + "exec " +
+                         launch_shell_command(binary) + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }

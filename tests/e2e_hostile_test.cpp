@@ -13,6 +13,7 @@
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
+#include "support/program_launch.h"
 #include "state/status_format.h"
 #include "support/console_text.h"
 #include "support/program_run.h"
@@ -52,7 +53,7 @@ class HostileStartTest : public EngineTest {
   // redirections.
   std::string launcher(const std::string& binary, const std::string& redirections) {
     std::string path = (outside_ / "launch.sh").string();
-    write_file(path, "#!/bin/sh\nexec '" + binary + "' " + redirections + "\n");
+    write_file(path, "#!/bin/sh\nexec " + launch_shell_command(binary) + " " + redirections + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
@@ -73,6 +74,12 @@ class ClosedStreamTest : public HostileStartTest, public testing::WithParamInter
 // output and error closed, the printout became standard error, and the exit
 // choice's report of the job it cut short went into the printout itself.
 TEST_P(ClosedStreamTest, APrintoutHoldsOnlyItsJobsText) {
+  if (kWindowsPrograms) {
+    // A closed descriptor is no Windows handle: Wine gives the program files
+    // of its own in their place, and its exit status is Wine's. The Windows
+    // programs' null device for a missing stream is a unit test there.
+    GTEST_SKIP() << "closed POSIX descriptors have no Windows meaning under Wine";
+  }
   write_file("letter.txt", numbered_lines(23));  // three pages, two pauses
   LiveProgram program(launcher(GetParam().binary, GetParam().redirections), folder_);
   ASSERT_TRUE(program.started());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/console_text.h"
+#include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
@@ -49,6 +50,12 @@ int whole_pages(const std::string& output) {
 class SignalTest : public EngineTest, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalTest, MidJobItTellsWhatIsIncompleteAndWhatWasNotPrinted) {
+  if (kWindowsPrograms && GetParam().signo != SIGINT) {
+    // Wine hands a Windows program SIGINT as Ctrl-C; it ends the program
+    // itself on SIGTERM and SIGHUP, which Windows has not. Ctrl-Break and
+    // closing the console (reported as 15 and 1) cannot be sent to it here.
+    GTEST_SKIP() << "no Windows event of this signal under Wine";
+  }
   write_file("long.txt", numbered_lines(50));  // five pages, a second apart
   write_file("memo.txt", "memo\n");
   // The requests are read about 0.5 and 1 s after the start; the long job's

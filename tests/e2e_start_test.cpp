@@ -61,8 +61,12 @@ class KoreanMessageTest : public EngineTest,
 // the locale; the refill figures ("%f") and everything else stay as in C.
 TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
   auto [program, locale] = GetParam();
-  std::string length = locale.utf8 ? kLengthText : to_cp949(kLengthText);
-  std::string amount = locale.utf8 ? kAmountText : to_cp949(kAmountText);
+  // On Windows the console's output code page decides, not the locale, and
+  // a program whose output is a pipe has no console: CP949 in every locale
+  // (tests/windows/console_windows_test.cpp has the code pages).
+  bool utf8 = locale.utf8 && !kWindowsPrograms;
+  std::string length = utf8 ? kLengthText : to_cp949(kLengthText);
+  std::string amount = utf8 ? kAmountText : to_cp949(kAmountText);
   ASSERT_FALSE(length.empty() || amount.empty()) << "iconv cannot convert to CP949";
 
   ProgramStart start;

@@ -488,7 +488,7 @@ class InterleavingTest
   std::filesystem::path folder_base() const override {
     std::error_code ignored;
     if (std::filesystem::is_directory("/dev/shm", ignored)) return "/dev/shm";
-    return EngineTest::folder_base();
+    return {};
   }
 };
 

@@ -17,6 +17,7 @@
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
+#include "support/line_ends.h"
 
 using namespace printdesk;
 
@@ -70,7 +71,8 @@ TEST_F(PrintFaultTest, FullDiskChargesOnlyThePagesThatReachedTheOutput) {
   const std::string failed = "Output file " + kOutput + " could not be written completely\n";
   const Row rows[] = {
       // Page 2 goes in part, then the disk is full: cut back to page 1.
-      {static_cast<long long>(page1.size()) + 5, true, 99, 300000 - 71, failed},
+      {static_cast<long long>(with_program_line_ends(page1).size()) + 5, true, 99, 300000 - 71,
+       failed},
       // Page 1 itself does not fit: nothing is printed, nothing is left.
       {5, false, 100, 300000,
        failed + "Nothing of letter.txt for userA was printed; its empty output file "

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/terminal.h"
+#include "screen_reading.h"
 
 namespace printdesk {
 namespace {
@@ -20,7 +21,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
   return param.param.name;
 }
 
-constexpr std::time_t kWritten = 1700000000;
+constexpr std::time_t kWritten = kReadingWritten;
 
 // The local time of day of kWritten, whatever the zone.
 std::string written_time() {
@@ -33,16 +34,6 @@ std::string written_time() {
 
 // The panel's "as of" for kWritten.
 std::string as_of() { return "as of " + written_time(); }
-
-StatusReading reading_of(int paper, int ink, std::string head, bool printing, bool stopping,
-                         std::string next, int sheets) {
-  StatusReading reading;
-  reading.kind = StatusKind::ok;
-  reading.status = PrinterStatus{paper, ink, std::move(head), printing, stopping,
-                                 std::move(next), sheets};
-  reading.written = kWritten;
-  return reading;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

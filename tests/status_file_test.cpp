@@ -1,13 +1,12 @@
 #include "printing/status_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
+#include "support/line_ends.h"
 #include "support/lock_watch.h"
 
 using namespace printdesk;
@@ -139,16 +139,26 @@ void set_ink(double ink) {
 }
 
 // The file as a display reads it: opened, read to its end and closed, past
-// the platform seam; false when it is not there.
+// the platform seam; false when it is not there. On Windows an open that
+// meets the file being replaced fails for that moment (the replace holds
+// it), and a display opens it again.
 bool read_as_display(std::string* text) {
-  int fd = ::open(kStatusFileName, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  std::ifstream in(kStatusFileName, std::ios::binary);
+#ifdef _WIN32
+  for (int tries = 1; !in && tries < 100; ++tries) {
+    std::this_thread::yield();
+    in.clear();
+    in.open(kStatusFileName, std::ios::binary);
+  }
+#endif
+  if (!in) return false;
   text->clear();
   char buffer[256];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, got);
-  ::close(fd);
-  return got == 0;
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text->append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  *text = file_as_written(*text);
+  return !in.bad();
 }
 
 // Reads the status file again and again while it is rewritten: every read

@@ -12,5 +12,13 @@ struct Program {
 
 inline void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
+// The programs are the Windows build's, run through a launcher (wine): see
+// tests/CMakeLists.txt, PRINTDESK_E2E_PROGRAM_DIR.
+#if defined(PRINTDESK_WINDOWS_PROGRAMS) && PRINTDESK_WINDOWS_PROGRAMS
+inline constexpr bool kWindowsPrograms = true;
+#else
+inline constexpr bool kWindowsPrograms = false;
+#endif
+
 inline const Program kPrograms[] = {{"printdesk", PRINTDESK_BINARY, true},
                                     {"printdesk_basic", PRINTDESK_BASIC_BINARY, false}};

@@ -1,8 +1,7 @@
 #include "support/engine_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <random>
 
 #include "printing/waiting_sheets.h"
 #include "support/test_access.h"
@@ -33,11 +32,21 @@ bool file_exists(const std::string& name) {
   return std::filesystem::exists(name);
 }
 
+std::filesystem::path fresh_folder(const std::string& prefix, const std::filesystem::path& in) {
+  static std::mt19937_64 names{std::random_device{}()};
+  std::error_code error;
+  std::filesystem::path temporary = in.empty() ? std::filesystem::temp_directory_path(error) : in;
+  for (int tries = 0; tries < 100 && !error; ++tries) {
+    std::filesystem::path folder = temporary / (prefix + std::to_string(names() % 1000000000));
+    if (std::filesystem::create_directory(folder, error)) return folder;
+  }
+  return {};
+}
+
 void EngineTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
-  std::string pattern = (folder_base() / "printdesk-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
+  folder_ = fresh_folder("printdesk-test-", folder_base());
+  ASSERT_FALSE(folder_.empty());
   std::filesystem::current_path(folder_);
   fake::install();
   reset_printer_state();
@@ -55,9 +64,7 @@ void EngineTest::TearDown() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-std::filesystem::path EngineTest::folder_base() const {
-  return std::filesystem::temp_directory_path();
-}
+std::filesystem::path EngineTest::folder_base() const { return {}; }
 
 std::vector<std::string> EngineTest::output_files() const {
   std::vector<std::string> names;

@@ -25,6 +25,11 @@ int count_of(const std::string& text, const std::string& what);
 
 bool file_exists(const std::string& name);
 
+// A new, empty folder of the system's temporary folder (or of `in`), named
+// prefix and digits; empty when none could be made.
+std::filesystem::path fresh_folder(const std::string& prefix,
+                                   const std::filesystem::path& in = {});
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -34,9 +39,12 @@ class EngineTest : public ::testing::Test {
   std::vector<std::string> output_files() const;
 
   void start_capture();
+  // Standard output since start_capture. GoogleTest reads it back in text
+  // mode, which on Windows reads each CR LF as "\n" itself.
   std::string captured();
 
-  // Where the test's own folder is made: the system's temporary folder.
+  // Where the test's own folder is made; empty: the system's temporary
+  // folder.
   virtual std::filesystem::path folder_base() const;
 
   std::filesystem::path folder_;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "support/closing_pipe.h"
+#include "support/line_ends.h"
+#include "support/program_launch.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ int left_ms(long long deadline) {
 LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path& folder) {
   // A write to a program that has ended must fail here, not end the test.
   signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> words = launch_command(binary);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   int to_child[2];
   int from_child[2];
   if (closing_pipe(to_child) != 0) return;
@@ -48,7 +54,7 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(to_child[0]);
@@ -118,7 +124,8 @@ bool LiveProgram::read_some(int timeout_ms) {
     output_ended_ = true;
     return false;
   }
-  out_.append(buffer, static_cast<std::size_t>(got));
+  written_.append(buffer, static_cast<std::size_t>(got));
+  out_ = console_as_written(written_);
   return true;
 }
 

@@ -28,6 +28,7 @@ class LiveProgram {
 
   // Reads standard output until it holds text (false: not within the time).
   bool read_until(std::string_view text, int timeout_ms = 10000);
+  // What it wrote, its line ends read as "\n" (support/line_ends.h).
   const std::string& out() const { return out_; }
   // Stops reading: the program's next write finds a pipe without a reader.
   void close_output();
@@ -49,6 +50,7 @@ class LiveProgram {
   pid_t child_ = -1;
   int to_child_ = -1;
   int from_child_ = -1;
+  std::string written_;  // as it came
   std::string out_;
   bool output_ended_ = false;
   int end_signal_ = 0;

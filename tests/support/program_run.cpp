@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "support/closing_pipe.h"
+#include "support/line_ends.h"
+#include "support/program_launch.h"
 
 extern char** environ;
 
@@ -48,8 +50,7 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
                        const ProgramStart& start) {
   ProgramRun run;
   // Everything the child needs is made before the fork.
-  std::vector<std::string> args{binary};
-  args.insert(args.end(), start.args.begin(), start.args.end());
+  std::vector<std::string> args = launch_command(binary, start.args);
   std::vector<std::string> env = environment_for(start);
   std::vector<char*> argv = pointers_to(args);
   std::vector<char*> envp = pointers_to(env);
@@ -68,7 +69,7 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
     dup2(from_child[1], STDOUT_FILENO);
     if (start.capture_err) dup2(err_from_child[1], STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execve(binary.c_str(), argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(to_child[0]);
@@ -132,5 +133,8 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   run.elapsed_ms = ended - started;
   if (signalled_at >= 0) run.ended_after_signal_ms = ended - signalled_at;
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  run.out_bytes = run.out;
+  run.out = console_as_written(std::move(run.out));
+  run.err = console_as_written(std::move(run.err));
   return run;
 }

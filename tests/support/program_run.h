@@ -28,8 +28,10 @@ struct ProgramStart {
 };
 
 struct ProgramRun {
+  // With the programs' line ends read as "\n" (support/line_ends.h).
   std::string out;
   std::string err;
+  std::string out_bytes;  // standard output as it came
   int exit_status = -1;  // -1 when it did not exit normally
   bool timed_out = false;
   long long elapsed_ms = 0;

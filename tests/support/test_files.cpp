@@ -7,10 +7,13 @@
 #include <regex>
 #include <sstream>
 
+#include "support/line_ends.h"
+
 
 std::string read_file(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return file_as_written(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 void write_file(const std::string& name, std::string_view content) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+// The whole file, with the programs' line ends read as "\n" (support/line_ends.h).
 std::string read_file(const std::string& name);
 // Writes content whole; aborts when it cannot.
 void write_file(const std::string& name, std::string_view content);

@@ -1,0 +1,41 @@
+#include "screen/web_board.h"
+
+namespace printdesk {
+
+bool publish_state(WebBoard& board, const std::string& json) {
+  {
+    MutexLock hold(board.mutex);
+    if (board.state.number > 0 && board.state.json == json) return false;
+    board.state.json = json;
+    ++board.state.number;
+  }
+  board.changed.SignalAll();
+  return true;
+}
+
+WebState current_state(WebBoard& board) {
+  MutexLock hold(board.mutex);
+  return board.state;
+}
+
+WebState next_state(WebBoard& board, std::uint64_t seen, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  MutexLock hold(board.mutex);
+  while (board.state.number <= seen && !board.state.closed) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    board.changed.WaitFor(board.mutex, left);
+  }
+  return board.state;
+}
+
+void close_board(WebBoard& board) {
+  {
+    MutexLock hold(board.mutex);
+    board.state.closed = true;
+  }
+  board.changed.SignalAll();
+}
+
+}  // namespace printdesk

@@ -1,0 +1,49 @@
+// A headless Chromium for the page's test, driven over its DevTools pipe
+// (--remote-debugging-pipe: JSON messages ended by a NUL, commands on the
+// child's fd 3, answers and events on its fd 4), with a fresh profile of
+// its own; killed with the test at the latest.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+struct HeadlessBrowser {
+  pid_t pid = -1;
+  int to_browser = -1;
+  int from_browser = -1;
+  std::string pending;  // read but not yet taken
+  int next_id = 1;
+  std::string session;  // the page's, once one is open
+  std::filesystem::path profile;
+  std::filesystem::path log;  // the browser's own standard error
+
+  HeadlessBrowser() = default;
+  HeadlessBrowser(const HeadlessBrowser&) = delete;
+  HeadlessBrowser& operator=(const HeadlessBrowser&) = delete;
+  ~HeadlessBrowser();
+};
+
+// chromium (or chromium-browser) on PATH; "" when there is none.
+std::string find_chromium();
+
+// Starts the browser with its profile and log in folder.
+bool start_browser(HeadlessBrowser& browser, const std::string& chromium,
+                   const std::filesystem::path& folder);
+
+// Opens url in a new page and attaches to it; false when that fails.
+bool open_page(HeadlessBrowser& browser, const std::string& url, int timeout_ms = 10000);
+
+// Evaluates expression (which must give a string) in the page; the string,
+// or "<no answer>" / "<error ...>".
+std::string evaluate(HeadlessBrowser& browser, const std::string& expression,
+                     int timeout_ms = 5000);
+
+// Evaluates expression until it gives wanted or the time is up; the last
+// answer.
+std::string evaluate_until(HeadlessBrowser& browser, const std::string& expression,
+                           const std::string& wanted, int timeout_ms = 5000);
+
+// What the browser wrote to its standard error, for a failure's message.
+std::string browser_log(const HeadlessBrowser& browser);

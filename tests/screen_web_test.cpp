@@ -1,0 +1,469 @@
+// printdesk_screen --web, the real binary on a port of its own choosing:
+// every path's and method's answer, the state as JSON with names escaped,
+// requests too big or too slow refused, the event stream following the
+// file and printdesk's lock (with change notices and with --poll), hostile
+// status files shown the way the panel shows them without blocking
+// anything, a port already taken, the command line, and the stop.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen_process.h"
+#include "web_client.h"
+
+namespace {
+
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+constexpr const char kStatus[] = "Screen_Interface.txt";
+constexpr std::time_t kWritten = 1700000000;
+const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
+const std::string kLater = "96\n299100\nuserA\n1\n0\nnotexist\n0\n";
+
+// The JSON without its first member, the time it was sent.
+std::string unstamped(const std::string& body) {
+  std::size_t comma = body.find(',');
+  if (body.rfind("{\"now\":", 0) != 0 || comma == std::string::npos) return "not stamped: " + body;
+  return "{" + body.substr(comma + 1);
+}
+
+class ScreenWebTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = make_temp_folder("screen-web");
+    folder_ = root_ / "desk";
+    std::filesystem::create_directory(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Starts the server; the port it chose, 0 when it did not start.
+  int start(LiveRun& run, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{kScreen, "--web", "127.0.0.1:0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(folder_.string());
+    if (!start_live(run, args, root_) || !wait_for_output(run, " (Ctrl-C stops)\n")) return 0;
+    return port_in(run.out);
+  }
+
+  std::string json_of(const std::string& body) { return unstamped(body); }
+
+  std::string expected_busy(const std::string& presence, const char* running) const {
+    std::string time = clock_time(kWritten);
+    return "{\"folder\":\"" + folder_.string() + "\",\"status\":\"ok\",\"running\":" + running +
+           ",\"as_of\":1700000000,\"as_of_time\":\"" + time + "\",\"presence\":\"" + presence +
+           time +
+           "\",\"paper\":97,\"ink\":299310,\"head_user\":\"userA\",\"printing\":true,"
+           "\"stopping\":false,\"next_user\":\"userB\",\"next_sheets\":3,"
+           "\"state\":\"printing\",\"paper_low\":false,\"ink_low\":false,"
+           "\"paper_capacity\":100,\"ink_capacity\":300000}\n";
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(ScreenWebTest, SaysWhereItServesAndGivesTheStateAsJson) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  EXPECT_EQ(run.out, "printdesk_screen: the status of " + folder_.string() +
+                         " at http://127.0.0.1:" + std::to_string(port) + "/ (Ctrl-C stops)\n");
+
+  HttpAnswer answer = ask(port, get_request("/status.json"));
+  EXPECT_EQ(answer.status, 200) << answer.head;
+  EXPECT_EQ(header_value(answer.head, "Content-Type"), "application/json");
+  EXPECT_EQ(header_value(answer.head, "Cache-Control"), "no-store");
+  EXPECT_EQ(json_of(answer.body),
+            expected_busy("printdesk is not running in this folder; last state as of ", "false"));
+  // The time sent is the server's now, not the file's.
+  long long now = std::atoll(answer.body.c_str() + 7);
+  EXPECT_GE(now, static_cast<long long>(std::time(nullptr)) - 60) << answer.body;
+
+  StandIn printdesk;
+  ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  // The lock is looked at every half second at the latest.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::string running = expected_busy("printdesk is running; status as of ", "true");
+  while (json_of(answer.body) != running && std::chrono::steady_clock::now() < deadline) {
+    answer = ask(port, get_request("/status.json"));
+  }
+  EXPECT_EQ(json_of(answer.body), running);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+struct Answer {
+  const char* name;
+  std::string request;
+  int status;
+  const char* content_type;  // "" for none wanted
+  const char* body_has;      // "" for an empty body
+};
+
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
+
+class ScreenWebAnswerTest : public ScreenWebTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(ScreenWebAnswerTest, Answers) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  const Answer& a = GetParam();
+  HttpAnswer answer = ask(port, a.request);
+  EXPECT_EQ(answer.status, a.status) << answer.head;
+  EXPECT_TRUE(answer.closed) << "one request a connection";
+  if (a.content_type[0] != '\0') {
+    EXPECT_EQ(header_value(answer.head, "Content-Type"), a.content_type) << answer.head;
+  }
+  if (a.body_has[0] == '\0') {
+    EXPECT_EQ(answer.body, "");
+  } else {
+    EXPECT_NE(answer.body.find(a.body_has), std::string::npos) << answer.body;
+  }
+  if (a.status == 405) {
+    EXPECT_EQ(header_value(answer.head, "Allow"), "GET, HEAD");
+  }
+  if (a.status == 200) {
+    EXPECT_EQ(header_value(answer.head, "X-Content-Type-Options"), "nosniff");
+  }
+  // Still serving after any of them.
+  EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+std::string with_headers(int count, int size) {
+  std::string request = "GET /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (int i = 0; i < count; ++i) {
+    request += "X-Filler-" + std::to_string(i) + ": " + std::string(size, 'y') + "\r\n";
+  }
+  return request + "\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ScreenWebAnswerTest,
+    ::testing::Values(
+        Answer{"Page", get_request("/"), 200, "text/html; charset=utf-8", "<script src=\"/page.js\""},
+        Answer{"Style", get_request("/page.css"), 200, "text/css; charset=utf-8",
+               "prefers-color-scheme: dark"},
+        Answer{"Script", get_request("/page.js"), 200, "text/javascript; charset=utf-8",
+               "new EventSource('/events')"},
+        Answer{"Json", get_request("/status.json"), 200, "application/json", "\"paper\":97"},
+        Answer{"JsonWithAQuery", get_request("/status.json?x=<b>"), 200, "application/json",
+               "\"paper\":97"},
+        Answer{"HeadOfThePage", get_request("/", "HEAD"), 200, "text/html; charset=utf-8", ""},
+        Answer{"UnknownPath", get_request("/favicon.ico"), 404, "text/plain; charset=utf-8",
+               "not found"},
+        Answer{"BelowAKnownPath", get_request("/status.json/x"), 404, "", "not found"},
+        Answer{"UpAndOut", get_request("/../Screen_Interface.txt"), 404, "", "not found"},
+        Answer{"TheStatusFileItself", get_request("/Screen_Interface.txt"), 404, "", "not found"},
+        Answer{"Post", get_request("/status.json", "POST"), 405, "text/plain; charset=utf-8",
+               "method not allowed"},
+        Answer{"PostWithABodyNotRead",
+               "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n", 405, "",
+               "method not allowed"},
+        Answer{"Put", get_request("/events", "PUT"), 405, "", "method not allowed"},
+        Answer{"Delete", get_request("/", "DELETE"), 405, "", "method not allowed"},
+        Answer{"Options", get_request("/status.json", "OPTIONS"), 405, "", "method not allowed"},
+        Answer{"PostToAnUnknownPath", get_request("/nope", "POST"), 404, "", "not found"},
+        Answer{"NoMethodAtAll", get_request("/", "BREW"), 400, "", ""},
+        Answer{"NotHttp", "hello\r\n\r\n", 400, "", ""},
+        Answer{"TooManyHeaders", with_headers(2000, 20), 400, "", ""},
+        Answer{"HeadersTooBigTogether", with_headers(30, 1000), 400, "", ""},
+        Answer{"AHeaderTooLong", with_headers(1, 9000), 400, "", ""},
+        Answer{"APathTooLong", get_request("/" + std::string(9000, 'a')), 414, "", ""},
+        Answer{"ABodyOfAGetNotRead",
+               "GET /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n" +
+                   std::string(100000, 'x'),
+               200, "application/json", "\"paper\":97"}),
+    case_name<Answer>);
+
+// A request that never comes whole holds a thread for no longer than the
+// time a request may take.
+TEST_F(ScreenWebTest, ARequestTooSlowIsGivenUp) {
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  auto started = std::chrono::steady_clock::now();
+  HttpAnswer answer = ask(port, "GET /status.json HTTP/1.1\r\n", 15000);
+  EXPECT_TRUE(answer.closed);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+TEST_F(ScreenWebTest, NamesReachThePageAsText) {
+  replace_file(folder_, kStatus, "50\n150000\n<b>x</b>\n1\n0\n\x1b[2J\"&\\\n1\n", kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  HttpAnswer answer = ask(port, get_request("/status.json"));
+  EXPECT_NE(answer.body.find("\"head_user\":\"\\u003cb\\u003ex\\u003c/b\\u003e\""),
+            std::string::npos)
+      << answer.body;
+  EXPECT_NE(answer.body.find("\"next_user\":\"?[2J\\\"\\u0026\\\\\""), std::string::npos)
+      << answer.body;
+  EXPECT_EQ(answer.body.find('<'), std::string::npos) << answer.body;
+  // The page builds nothing from markup.
+  std::string script = ask(port, get_request("/page.js")).body;
+  EXPECT_EQ(script.find("innerHTML"), std::string::npos);
+  EXPECT_EQ(script.find("insertAdjacentHTML"), std::string::npos);
+  EXPECT_NE(header_value(ask(port, get_request("/")).head, "Content-Security-Policy")
+                .find("script-src 'self'"),
+            std::string::npos);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+enum class Plant { fifo, huge, folder, dangling_link, link_to_a_good_file, half_written };
+
+struct Hostile {
+  const char* name;
+  Plant plant;
+  const char* status;  // as the panel tells it: ok, unreadable or missing
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+class ScreenWebHostileTest : public ScreenWebTest, public ::testing::WithParamInterface<Hostile> {};
+
+// The same kind the panel shows (--once), and the server still answers at
+// once: nothing of it waits on the planted name.
+TEST_P(ScreenWebHostileTest, ShownAsThePanelShowsItWithoutBlocking) {
+  const Hostile& h = GetParam();
+  std::filesystem::path path = folder_ / kStatus;
+  switch (h.plant) {
+    case Plant::fifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Plant::huge:
+      replace_file(folder_, kStatus, std::string(3 << 20, '7'));
+      break;
+    case Plant::folder:
+      std::filesystem::create_directory(path);
+      break;
+    case Plant::dangling_link:
+      std::filesystem::create_symlink(root_ / "gone", path);
+      break;
+    case Plant::link_to_a_good_file:
+      replace_file(root_, "elsewhere.txt", kBusy, kWritten);
+      std::filesystem::create_symlink(root_ / "elsewhere.txt", path);
+      break;
+    case Plant::half_written:
+      replace_file(folder_, kStatus, "97\n2993");
+      break;
+  }
+  FinishedRun once = run_to_end({kScreen, "--once", folder_.string()}, root_);
+  bool panel_unreadable = once.out.rfind("unreadable status", 0) == 0;
+  bool panel_waiting = once.out.rfind("waiting for printdesk", 0) == 0;
+  EXPECT_EQ(panel_unreadable, std::string(h.status) == "unreadable") << once.out;
+  EXPECT_EQ(panel_waiting, std::string(h.status) == "missing") << once.out;
+
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  auto started = std::chrono::steady_clock::now();
+  HttpAnswer answer = ask(port, get_request("/status.json"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_NE(answer.body.find(std::string("\"status\":\"") + h.status + "\""), std::string::npos)
+      << answer.body;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  EXPECT_TRUE(wait_for_event_text(events, std::string("\"status\":\"") + h.status + "\"", 2000))
+      << events.text;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, ScreenWebHostileTest,
+    ::testing::Values(Hostile{"Fifo", Plant::fifo, "unreadable"},
+                      Hostile{"ThreeMegabytes", Plant::huge, "unreadable"},
+                      Hostile{"Folder", Plant::folder, "unreadable"},
+                      Hostile{"DanglingLink", Plant::dangling_link, "missing"},
+                      Hostile{"LinkToAGoodFile", Plant::link_to_a_good_file, "ok"},
+                      Hostile{"HalfWritten", Plant::half_written, "unreadable"}),
+    case_name<Hostile>);
+
+struct Mode {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+class ScreenWebEventsTest : public ScreenWebTest, public ::testing::WithParamInterface<Mode> {};
+
+// Each rewrite reaches an open stream within a second, as does printdesk's
+// start and end; nothing new means only an alive event now and then.
+TEST_P(ScreenWebEventsTest, TheStreamFollowsTheFileAndTheLock) {
+  constexpr int kWithinMs = 1000;
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run, GetParam().options);
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  ASSERT_TRUE(wait_for_event_text(events, "text/event-stream")) << events.text;
+  ASSERT_TRUE(wait_for_event_text(events, "retry: 2000\n\nevent: status\ndata: {\"now\":"))
+      << events.text;
+  ASSERT_TRUE(wait_for_event_text(events, "\"paper\":97,")) << events.text;
+
+  replace_file(folder_, kStatus, kLater, kWritten + 1);
+  EXPECT_TRUE(wait_for_event_text(events, "event: status\ndata: ", kWithinMs)) << events.text;
+  EXPECT_TRUE(wait_for_event_text(events, "\"paper\":96,\"ink\":299100,", kWithinMs))
+      << events.text;
+
+  StandIn printdesk;
+  ASSERT_TRUE(start_stand_in(printdesk, folder_));
+  EXPECT_TRUE(wait_for_event_text(events, "\"running\":true", kWithinMs)) << events.text;
+  kill_stand_in(printdesk);
+  EXPECT_TRUE(wait_for_event_text(events, "\"running\":false", kWithinMs)) << events.text;
+
+  std::filesystem::remove(folder_ / kStatus);
+  EXPECT_TRUE(wait_for_event_text(events, "\"status\":\"missing\"", kWithinMs)) << events.text;
+  // The same text again is no news.
+  std::size_t before = events.text.size();
+  replace_file(folder_, kStatus, kLater, kWritten + 1);
+  EXPECT_TRUE(wait_for_event_text(events, "\"paper\":96,", kWithinMs)) << events.text;
+  replace_file(folder_, kStatus, kLater, kWritten + 1);
+  EXPECT_FALSE(wait_for_event_text(events, "event: status", 400))
+      << events.text.substr(before);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenWebEventsTest,
+                         ::testing::Values(Mode{"Notices", {}}, Mode{"Poll", {"--poll"}}),
+                         case_name<Mode>);
+
+// Streams are bounded so that the rest is always answered.
+TEST_F(ScreenWebTest, TooManyStreamsAreTurnedAway) {
+  constexpr int kMaxStreams = 8;
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  std::vector<std::unique_ptr<EventStream>> streams;
+  for (int i = 0; i < kMaxStreams; ++i) {
+    streams.push_back(std::make_unique<EventStream>());
+    ASSERT_TRUE(open_events(*streams.back(), port));
+    ASSERT_TRUE(wait_for_event_text(*streams.back(), "event: status")) << i;
+  }
+  HttpAnswer refused = ask(port, get_request("/events"));
+  EXPECT_EQ(refused.status, 503) << refused.head;
+  EXPECT_NE(refused.body.find("too many event streams"), std::string::npos) << refused.body;
+  EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
+  // A stream closed gives its place back, at its next alive event at the
+  // latest.
+  streams.pop_back();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  for (;;) {
+    EventStream attempt;
+    ASSERT_TRUE(open_events(attempt, port));
+    if (wait_for_event_text(attempt, "event: status", 1000)) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << attempt.text;
+  }
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// Ctrl-C, TERM or a hang-up end it at once, open streams and a request
+// under way included; each stream is ended properly.
+TEST_F(ScreenWebTest, StopsAtOnceWithStreamsAndRequestsOpen) {
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    LiveRun run;
+    int port = start(run);
+    ASSERT_GT(port, 0) << run.out;
+    EventStream first;
+    EventStream second;
+    ASSERT_TRUE(open_events(first, port));
+    ASSERT_TRUE(open_events(second, port));
+    ASSERT_TRUE(wait_for_event_text(first, "event: status"));
+    ASSERT_TRUE(wait_for_event_text(second, "event: status"));
+    EventStream half;  // a request that never ends
+    ASSERT_TRUE(open_events(half, port));
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(stop_live(run, signo), 0) << signo;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << signo;
+    EXPECT_TRUE(wait_for_stream_end(first, 1000));
+    EXPECT_NE(first.text.find("\r\n0\r\n\r\n"), std::string::npos) << first.text;
+    EXPECT_TRUE(wait_for_stream_end(second, 1000));
+    // Nothing listens there any more.
+    EXPECT_EQ(ask(port, get_request("/status.json"), 1000).status, 0);
+  }
+}
+
+TEST_F(ScreenWebTest, APortTakenIsSaidAndNothingServed) {
+  LiveRun first;
+  int port = start(first);
+  ASSERT_GT(port, 0) << first.out;
+  std::string at = "127.0.0.1:" + std::to_string(port);
+  FinishedRun second = run_to_end({kScreen, "--web", at, folder_.string()}, root_);
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "printdesk_screen: cannot listen on " + at +
+                            ": the port is taken, or the address is none of this machine's\n");
+  EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
+  EXPECT_EQ(stop_live(first, SIGTERM), 0);
+}
+
+TEST_F(ScreenWebTest, WritesNothingInTheFolder) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  for (const char* path : {"/", "/page.js", "/page.css", "/status.json"}) {
+    EXPECT_EQ(ask(port, get_request(path)).status, 200) << path;
+  }
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  ASSERT_TRUE(wait_for_event_text(events, "event: status"));
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{kStatus});
+  EXPECT_EQ(modified_at(folder_ / kStatus), kWritten);
+}
+
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  const char* err;
+};
+
+void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWebCommandLineTest : public ScreenWebTest,
+                                 public ::testing::WithParamInterface<CommandLine> {};
+
+TEST_P(ScreenWebCommandLineTest, RefusesWithTheReason) {
+  std::vector<std::string> args{kScreen};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  FinishedRun run = run_to_end(args, root_);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, std::string("printdesk_screen: ") + GetParam().err +
+                         "\nTry 'printdesk_screen --help' for more.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ScreenWebCommandLineTest,
+    ::testing::Values(
+        CommandLine{"NoPort", {"--web"}, "--web wants [ADDRESS:]PORT, as 8631 or 0.0.0.0:8631"},
+        CommandLine{"NotAPort", {"--web", "desk"}, "--web wants a port from 0 to 65535, got 'desk'"},
+        CommandLine{"PortTooHigh", {"--web=70000"}, "--web wants a port from 0 to 65535, got '70000'"},
+        CommandLine{"Ipv6WithoutBrackets", {"--web", "::1:80"},
+                    "--web wants an IPv6 address in brackets, as [::1]:8631, got '::1:80'"},
+        CommandLine{"WithOnce", {"--once", "--web", "0"}, "--web and --once do not go together"}),
+    case_name<CommandLine>);
+
+}  // namespace

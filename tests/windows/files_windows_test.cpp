@@ -1,0 +1,322 @@
+// The printer's files on Windows, through the machine's own side of the
+// seam: CREATE_NEW, a replace while a reader holds the file, the text a
+// job's source reads as, identity, errors told as errno values, the
+// sleep's deadlines, and the folder claim (with helper processes, since a
+// process claims one folder once).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/hooks.h"
+#include "platform/pacing.h"
+#include "platform/windows/folder_claim_name_windows.h"
+#include "platform/windows/system_error_windows.h"
+#include "support/engine_fixture.h"
+
+using namespace printdesk;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const platform::Hooks& machine() { return platform::system_hooks(); }
+
+std::string raw_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long long ms_since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A reader of name the way another program holds a file: open for reading,
+// sharing reading only.
+HANDLE hold_for_reading(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+using FilesWindowsTest = EngineTest;
+
+TEST_F(FilesWindowsTest, LinesEndInCrLf) { EXPECT_EQ(platform::line_end(), "\r\n"); }
+
+TEST_F(FilesWindowsTest, CreateNewNeverOpensWhatIsThere) {
+  platform::File file;
+  ASSERT_TRUE(machine().create_new_file("out.txt", &file));
+  ASSERT_TRUE(machine().write_file(file.handle(), "new\r\n"));
+  platform::File again;
+  errno = 0;
+  EXPECT_FALSE(machine().create_new_file("out.txt", &again));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(again.valid());
+  ASSERT_TRUE(file.close());
+  fs::create_directory("20261222101500.txt");
+  errno = 0;
+  EXPECT_FALSE(machine().create_new_file("20261222101500.txt", &again));
+  EXPECT_EQ(errno, EEXIST);  // so an output takes the next suffix
+  EXPECT_EQ(raw_bytes("out.txt"), "new\r\n");
+}
+
+TEST_F(FilesWindowsTest, AnEmptyOutputIsRemovedWhileOpen) {
+  platform::File file;
+  ASSERT_TRUE(machine().create_new_file("empty.txt", &file));
+  ASSERT_TRUE(machine().write_file(file.handle(), "part"));
+  ASSERT_TRUE(machine().cut_file(file.handle(), 0));
+  EXPECT_TRUE(machine().remove_file("empty.txt"));
+  EXPECT_TRUE(file.close());
+  EXPECT_FALSE(fs::exists("empty.txt"));
+}
+
+TEST_F(FilesWindowsTest, ReplaceWaitsForAReaderThatLetsGoSoon) {
+  write_file("status.txt", "old\r\n");
+  write_file("status.new", "new\r\n");
+  HANDLE reader = hold_for_reading(L"status.txt");
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread lets_go([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    CloseHandle(reader);
+  });
+  Clock::time_point start = Clock::now();
+  bool replaced = machine().replace_file("status.new", "status.txt");
+  long long took = ms_since(start);
+  lets_go.join();
+  EXPECT_TRUE(replaced) << errno;
+  EXPECT_GE(took, 40);
+  EXPECT_EQ(raw_bytes("status.txt"), "new\r\n");
+  EXPECT_FALSE(fs::exists("status.new"));
+}
+
+TEST_F(FilesWindowsTest, ReplaceGivesUpOnAReaderThatHoldsOn) {
+  write_file("status.txt", "old\r\n");
+  write_file("status.new", "new\r\n");
+  HANDLE reader = hold_for_reading(L"status.txt");
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  Clock::time_point start = Clock::now();
+  errno = 0;
+  bool replaced = machine().replace_file("status.new", "status.txt");
+  long long took = ms_since(start);
+  int error = errno;
+  CloseHandle(reader);
+  EXPECT_FALSE(replaced);
+  EXPECT_TRUE(error == EACCES || error == EBUSY) << error;
+  EXPECT_GE(took, 200);
+  EXPECT_LT(took, 2000);
+  // Nothing changed: the caller removes its temporary.
+  EXPECT_EQ(raw_bytes("status.txt"), "old\r\n");
+  EXPECT_EQ(raw_bytes("status.new"), "new\r\n");
+}
+
+TEST_F(FilesWindowsTest, ReplaceOntoAFolderFailsAtOnce) {
+  fs::create_directory("Screen_Interface.txt");
+  write_file("status.new", "new\r\n");
+  Clock::time_point start = Clock::now();
+  errno = 0;
+  EXPECT_FALSE(machine().replace_file("status.new", "Screen_Interface.txt"));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_LT(ms_since(start), 100);
+  EXPECT_TRUE(fs::is_directory("Screen_Interface.txt"));
+}
+
+// What a job's source reads as: CR LF as "\n", whatever the reads' sizes.
+TEST_F(FilesWindowsTest, AJobSourceReadsCrLfAsOneNewline) {
+  const std::string written = "one\r\ntwo\rthree\r\n\r\n\rfour\r\r\nlast\r";
+  const std::string read_as = "one\ntwo\rthree\n\n\rfour\r\nlast\r";
+  write_file("job.txt", written);
+  for (std::size_t size : {1u, 2u, 3u, 5u, 7u, 64u * 1024u}) {
+    platform::SourceOpen opened = machine().open_job_source("job.txt");
+    ASSERT_TRUE(opened.file.valid());
+    std::string text;
+    std::string buffer(size, '\0');
+    long long got;
+    while ((got = machine().read_file(opened.file.handle(), buffer.data(), size)) > 0) {
+      ASSERT_LE(got, static_cast<long long>(size));
+      text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(text, read_as) << "reads of " << size;
+  }
+}
+
+TEST_F(FilesWindowsTest, RewindStartsTheTextAfresh) {
+  write_file("job.txt", "a\r\nb\r\n");
+  platform::SourceOpen opened = machine().open_job_source("job.txt");
+  ASSERT_TRUE(opened.file.valid());
+  char byte = 0;
+  ASSERT_EQ(machine().read_file(opened.file.handle(), &byte, 1), 1);  // "a", CR held back
+  EXPECT_EQ(byte, 'a');
+  ASSERT_TRUE(machine().rewind_file(opened.file.handle()));
+  char all[16];
+  long long got = machine().read_file(opened.file.handle(), all, sizeof all);
+  EXPECT_EQ(std::string(all, static_cast<std::size_t>(got > 0 ? got : 0)), "a\nb\n");
+}
+
+TEST_F(FilesWindowsTest, IdentityTellsTheFileAndItsChanges) {
+  write_file("job.txt", "one\r\n");
+  platform::SourceOpen first = machine().open_job_source("job.txt");
+  platform::SourceOpen second = machine().open_job_source("job.txt");
+  ASSERT_TRUE(first.file.valid() && second.file.valid());
+  platform::FileIdentity a;
+  platform::FileIdentity b;
+  ASSERT_TRUE(machine().identify_file(first.file.handle(), &a));
+  ASSERT_TRUE(machine().identify_file(second.file.handle(), &b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.size, 5);
+  EXPECT_NE(a.file, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    std::ofstream out("job.txt", std::ios::binary | std::ios::app);
+    out << "two\r\n";
+  }
+  ASSERT_TRUE(machine().identify_file(first.file.handle(), &b));
+  EXPECT_EQ(b.size, 10);
+  EXPECT_EQ(b.file, a.file);
+  EXPECT_EQ(b.device, a.device);
+  EXPECT_NE(b, a);
+}
+
+TEST_F(FilesWindowsTest, CutKeepsTheFirstBytes) {
+  platform::File file;
+  ASSERT_TRUE(machine().create_new_file("out.txt", &file));
+  ASSERT_TRUE(machine().write_file(file.handle(), "page one\r\npage two\r\n"));
+  ASSERT_TRUE(machine().cut_file(file.handle(), 10));
+  ASSERT_TRUE(file.close());
+  EXPECT_EQ(raw_bytes("out.txt"), "page one\r\n");
+}
+
+TEST(WindowsErrors, AreToldAsErrnoValues) {
+  using platform::errno_for;
+  EXPECT_EQ(errno_for(ERROR_FILE_NOT_FOUND), ENOENT);
+  EXPECT_EQ(errno_for(ERROR_PATH_NOT_FOUND), ENOENT);
+  EXPECT_EQ(errno_for(ERROR_FILE_EXISTS), EEXIST);
+  EXPECT_EQ(errno_for(ERROR_ALREADY_EXISTS), EEXIST);
+  EXPECT_EQ(errno_for(ERROR_ACCESS_DENIED), EACCES);
+  EXPECT_EQ(errno_for(ERROR_SHARING_VIOLATION), EBUSY);
+  EXPECT_EQ(errno_for(ERROR_TOO_MANY_OPEN_FILES), EMFILE);
+  EXPECT_EQ(errno_for(ERROR_DISK_FULL), ENOSPC);
+  EXPECT_EQ(errno_for(ERROR_HANDLE_DISK_FULL), ENOSPC);
+  EXPECT_EQ(errno_for(ERROR_WRITE_PROTECT), EROFS);
+  EXPECT_EQ(errno_for(ERROR_FILENAME_EXCED_RANGE), ENAMETOOLONG);
+  EXPECT_EQ(errno_for(ERROR_CRC), EIO);
+  EXPECT_EQ(platform::error_text(ENOSPC), "No space left on device");
+}
+
+TEST(WindowsClock, SleepsNeverEndEarlyAndKeepTheirDeadlines) {
+  const platform::Hooks& hooks = machine();
+  for (long long us : {1000LL, 3000LL, 15000LL}) {
+    long long start = hooks.steady_us();
+    hooks.sleep_us(us);
+    EXPECT_GE(hooks.steady_us() - start, us);
+  }
+  // Paced steps of 20 ms (as pages and refills are, at 1000 ms): the
+  // series ends on its deadline, not a tick late for each step.
+  platform::install(&hooks);
+  long long start = hooks.steady_us();
+  platform::Pacer pacer = platform::start_pacing();
+  for (int step = 0; step < 10; ++step) platform::pace_step(pacer, 20);
+  long long took = hooks.steady_us() - start;
+  platform::install(nullptr);
+  EXPECT_GE(took, 200000);
+  EXPECT_LT(took, 200000 + 60000);
+}
+
+TEST(WindowsClock, LocalTimeIsTheSystems) {
+  std::tm now{};
+  ASSERT_TRUE(machine().local_time(&now));
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  EXPECT_EQ(now.tm_year + 1900, local.wYear);
+  EXPECT_EQ(now.tm_mon + 1, local.wMonth);
+  EXPECT_EQ(now.tm_mday, local.wDay);
+}
+
+// ---- The folder claim, taken and asked for by helper processes.
+
+std::wstring helper_program() {
+  wchar_t own[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring path(own, length);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"printdesk_windows_test_helper.exe";
+}
+
+// Starts the helper: "claim FOLDER hold" or "claim FOLDER try".
+PROCESS_INFORMATION start_helper(const fs::path& folder, const wchar_t* mode) {
+  std::wstring command =
+      L"\"" + helper_program() + L"\" claim \"" + folder.wstring() + L"\" " + mode;
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &start, &process)) {
+    process.hProcess = nullptr;
+  }
+  return process;
+}
+
+DWORD exit_code_of(PROCESS_INFORMATION& process) {
+  WaitForSingleObject(process.hProcess, 10000);
+  DWORD code = 999;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return code;
+}
+
+// Whether the folder's claim object exists, as a display asks.
+bool claimed(const fs::path& folder) {
+  HANDLE handle = platform::open_folder_for_identity(folder.wstring().c_str());
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  std::wstring name;
+  bool named = platform::claim_object_name(handle, &name);
+  CloseHandle(handle);
+  if (!named) return false;
+  HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+  if (claim == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  CloseHandle(claim);
+  return true;
+}
+
+bool wait_until_claimed(const fs::path& folder, bool wanted) {
+  for (int waited = 0; waited < 10000; waited += 10) {
+    if (claimed(folder) == wanted) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+constexpr DWORD kHelperClaimed = 0;
+constexpr DWORD kHelperTaken = 1;
+
+TEST_F(FilesWindowsTest, TheClaimIsHeldWhileItsProcessRunsHoweverItEnds) {
+  EXPECT_FALSE(claimed(folder_));
+  PROCESS_INFORMATION holder = start_helper(folder_, L"hold");
+  ASSERT_NE(holder.hProcess, nullptr) << "cannot start " << fs::path(helper_program());
+  ASSERT_TRUE(wait_until_claimed(folder_, true));
+  // A second claim of the same folder, by its name in other letters too.
+  std::wstring upper = folder_.wstring();
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+  PROCESS_INFORMATION second = start_helper(fs::path(upper), L"try");
+  ASSERT_NE(second.hProcess, nullptr);
+  EXPECT_EQ(exit_code_of(second), kHelperTaken);
+  // Ended from outside, as a crash or the Task Manager ends it.
+  TerminateProcess(holder.hProcess, 9);
+  exit_code_of(holder);
+  EXPECT_TRUE(wait_until_claimed(folder_, false));
+  PROCESS_INFORMATION third = start_helper(folder_, L"try");
+  ASSERT_NE(third.hProcess, nullptr);
+  EXPECT_EQ(exit_code_of(third), kHelperClaimed);
+  EXPECT_FALSE(claimed(folder_));  // gone with the process
+  // Nothing is left in the folder.
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+}  // namespace

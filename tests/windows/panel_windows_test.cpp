@@ -1,0 +1,146 @@
+// The panel's side of the platform seam on Windows: the status file read
+// with its CR LF lines as "\n", names of folders, change notices of a
+// folder, the one wait, and the folder's claim asked (a helper process
+// claims it, since a process claims one folder once).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/folder_presence.h"
+#include "platform/folder_watch.h"
+#include "platform/panel_signals.h"
+#include "platform/panel_wait.h"
+#include "platform/paths.h"
+#include "platform/status_file_read.h"
+
+using namespace printdesk;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("printdesk-panel-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount64()));
+    ASSERT_TRUE(fs::create_directory(folder_));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string path(const std::string& name = "") const {
+    return name.empty() ? folder_.string() : (folder_ / name).string();
+  }
+  fs::path folder_;
+};
+
+TEST_F(PanelWindowsTest, TheStatusFileReadsWithItsCrLfAsNewlines) {
+  write("Screen_Interface.txt", "100\r\n300000\r\n\r\n0\r\n0\r\nnotexist\r\n0\r\n");
+  platform::FileRead read = platform::read_small_file(path("Screen_Interface.txt"), 4096);
+  EXPECT_EQ(read.kind, platform::FileReadKind::ok);
+  EXPECT_EQ(read.text, "100\n300000\n\n0\n0\nnotexist\n0\n");
+  EXPECT_GT(read.modified, 1700000000);
+  EXPECT_EQ(platform::read_small_file(path("gone.txt"), 4096).kind,
+            platform::FileReadKind::missing);
+  fs::create_directory(folder_ / "folder");
+  EXPECT_EQ(platform::read_small_file(path("folder"), 4096).kind,
+            platform::FileReadKind::unreadable);
+  write("big.txt", std::string(5000, 'x'));
+  EXPECT_EQ(platform::read_small_file(path("big.txt"), 4096).kind,
+            platform::FileReadKind::unreadable);
+}
+
+TEST_F(PanelWindowsTest, NamesOfFolders) {
+  EXPECT_TRUE(platform::is_absolute_path("C:\\Users"));
+  EXPECT_TRUE(platform::is_absolute_path("c:/x"));
+  EXPECT_TRUE(platform::is_absolute_path("\\\\server\\share"));
+  EXPECT_FALSE(platform::is_absolute_path("desk"));
+  EXPECT_FALSE(platform::is_absolute_path("C:desk"));
+  EXPECT_FALSE(platform::is_absolute_path("\\desk"));
+  platform::PathLookup here = platform::look_up_path(path());
+  EXPECT_EQ(here.kind, platform::PathKind::folder);
+  write("file.txt", "x");
+  EXPECT_EQ(platform::look_up_path(path("file.txt")).kind, platform::PathKind::not_folder);
+  EXPECT_EQ(platform::look_up_path(path("gone")).kind, platform::PathKind::missing);
+  // The same folder by another name (its letters in upper case): the same one.
+  std::string upper = path();
+  for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(platform::look_up_path(upper).identity, here.identity);
+  std::string program;
+  ASSERT_TRUE(platform::program_folder(nullptr, &program));
+  EXPECT_TRUE(fs::exists(fs::path(program) / "printdesk_windows_test_helper.exe")) << program;
+}
+
+TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {
+  platform::PanelSignals signals;
+  ASSERT_TRUE(platform::take_panel_signals(signals));
+  platform::FolderWatch watch;
+  platform::start_watch(watch, path(), "Screen_Interface.txt", false);
+  ASSERT_TRUE(platform::watching(watch));
+  platform::PanelWake idle = platform::wait_for_panel(signals, watch, false, 50);
+  EXPECT_TRUE(idle.timed_out);
+  write("Screen_Interface.txt", "100\r\n");
+  platform::PanelWake woken = platform::wait_for_panel(signals, watch, false, 5000);
+  EXPECT_FALSE(woken.timed_out);
+  EXPECT_TRUE(woken.notice);
+  EXPECT_TRUE(platform::take_notices(watch));
+  EXPECT_EQ(platform::next_panel_signal(signals), platform::PanelSignal::none);
+
+  platform::FolderWatch looking;
+  platform::start_watch(looking, path(), "Screen_Interface.txt", true);
+  EXPECT_FALSE(platform::watching(looking));
+}
+
+PROCESS_INFORMATION start_holder(const fs::path& folder) {
+  wchar_t own[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring self(own, length);
+  std::wstring helper = self.substr(0, self.find_last_of(L"\\/") + 1) +
+                        L"printdesk_windows_test_helper.exe";
+  std::wstring command = L"\"" + helper + L"\" claim \"" + folder.wstring() + L"\" hold";
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &start, &process)) {
+    process.hProcess = nullptr;
+  }
+  return process;
+}
+
+TEST_F(PanelWindowsTest, TheClaimIsAskedWithoutTakingIt) {
+  platform::ClaimProbe probe;
+  EXPECT_EQ(platform::ask_folder_claim(probe, path()), platform::FolderClaim::free);
+  EXPECT_EQ(platform::ask_folder_claim(probe, path("gone")), platform::FolderClaim::no_folder);
+  PROCESS_INFORMATION holder = start_holder(folder_);
+  ASSERT_NE(holder.hProcess, nullptr);
+  platform::FolderClaim seen = platform::FolderClaim::free;
+  for (int waited = 0; waited < 10000 && seen != platform::FolderClaim::held; waited += 10) {
+    Sleep(10);
+    seen = platform::ask_folder_claim(probe, path());
+  }
+  EXPECT_EQ(seen, platform::FolderClaim::held);
+  TerminateProcess(holder.hProcess, 9);
+  WaitForSingleObject(holder.hProcess, 10000);
+  CloseHandle(holder.hProcess);
+  CloseHandle(holder.hThread);
+  for (int waited = 0; waited < 10000 && seen != platform::FolderClaim::free; waited += 10) {
+    Sleep(10);
+    seen = platform::ask_folder_claim(probe, path());
+  }
+  EXPECT_EQ(seen, platform::FolderClaim::free);
+}
+
+}  // namespace

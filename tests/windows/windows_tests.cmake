@@ -1,0 +1,47 @@
+# What the Windows unit tests need beside them (included from
+# tests/CMakeLists.txt in a Windows build).
+
+# Under Wine every file call is a round trip to the wineserver, which all
+# the test programs share: the print storms run at 300 requests there (as in
+# make test; make test-tsan runs 2000), and Wine's
+# own messages are silenced.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set_target_properties(printdesk_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+endif()
+
+# The helper process of the folder claim's tests, next to the tests.
+add_executable(printdesk_windows_test_helper windows/windows_test_helper.cpp)
+printdesk_test_options(printdesk_windows_test_helper)
+target_link_libraries(printdesk_windows_test_helper PRIVATE printdesk_platform)
+set_target_properties(printdesk_windows_test_helper PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:printdesk_unit_tests>)
+add_dependencies(printdesk_unit_tests printdesk_windows_test_helper)
+
+# The console's code page needs a console, which Wine gives a program only
+# on a terminal: the code page's tests once more, in a pseudo-terminal that
+# script(1) makes (its exit status is the test's). The test fails there if
+# no console came.
+find_program(PRINTDESK_SCRIPT script)
+if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  add_test(NAME WindowsConsole.CodePageInATerminal
+    COMMAND ${PRINTDESK_SCRIPT} -qec
+      "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=ConsoleCodePage.Utf8OnlyWhenTheConsoleShowsIt"
+      /dev/null)
+  set_tests_properties(WindowsConsole.CodePageInATerminal PROPERTIES
+    TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
+endif()
+
+# The panel's text, and its side of the platform seam on Windows.
+add_executable(printdesk_screen_unit_tests screen_panel_test.cpp windows/panel_windows_test.cpp)
+printdesk_test_options(printdesk_screen_unit_tests)
+target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
+  GTest::gtest_main)
+add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set_target_properties(printdesk_screen_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+endif()
+gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})
