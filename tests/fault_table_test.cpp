@@ -89,13 +89,19 @@ class FaultTableTest : public EngineTest, public testing::WithParamInterface<Row
   void run_session() {
     report_state_change = Screen_Interface;
     fake::set_thread_mode(fake::ThreadMode::kInline);
-    fake::record_status_writes();
     bool memo_asked = false;
     fake::on_pause([&memo_asked](PausePoint where) {
       if (where != PausePoint::kWorkerStarts || memo_asked) return;
       memo_asked = true;
       start_job_thread("userB", "memo.txt", print_start);
     });
+    // A status file written well first: a test before this one in the same
+    // process may have left the status file failing, which its next good
+    // write would tell.
+    testing::internal::CaptureStderr();
+    Screen_Interface();
+    testing::internal::GetCapturedStderr();
+    fake::record_status_writes();
     for (const Fault& fault : GetParam().faults) fake::inject(fault);
     testing::internal::CaptureStderr();
     start_capture();
