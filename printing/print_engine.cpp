@@ -154,6 +154,7 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
   long long page_ink = 0;
   long long ink_left = need.ink;
   for (long long line = 1; line <= need.lines; ++line) {
+    platform::pause_point(platform::PausePoint::kWorkerBeforeLine);
     if (stop_requested()) {
       // The unfinished page's lines are kept, with no stamp and no sheet.
       if (page.empty()) return JobEnd::kStopped;
@@ -173,6 +174,7 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
 
     OutputStep step = end_page(out, &page, page_ink, last, naming);
     if (step != OutputStep::kDone) return after_write(step);
+    platform::pause_point(platform::PausePoint::kPageWritten);
     page.clear();
     page_ink = 0;
     state_changed();
@@ -216,6 +218,7 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     }
     return;
   }
+  platform::pause_point(platform::PausePoint::kJobAdmitted);
   state_changed();
   JobEnd end = JobEnd::kWriteFailed;
   if (platform::rewind_file(source)) {
@@ -269,10 +272,12 @@ void update_reseve() {
 }
 
 void print() {
+  platform::pause_point(platform::PausePoint::kWorkerStarts);
   std::tm naming = unknown_time();
   read_naming_time(&naming);
   while (take_next_job()) {
     print_current_job(&naming);
+    platform::pause_point(platform::PausePoint::kJobDone);
     finish_head_job();
     update_reseve();
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
