@@ -185,10 +185,12 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
 
 // Whether the source is still the file that was measured, as far as its
 // identity, size and modification time tell.
+// An identity that cannot be had now tells nothing either way: the job is
+// not called incomplete on that alone.
 bool unchanged(const platform::File& source, const platform::FileIdentity& measured)
     EXCLUDES(printer_state_lock) {
   platform::FileIdentity now;
-  return platform::identify_file(source, &now) && now == measured;
+  return !platform::identify_file(source, &now) || now == measured;
 }
 
 void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
@@ -200,6 +202,12 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   platform::FileIdentity measured;
   bool known = platform::identify_file(source, &measured);
   JobMeasure need = measure_with_stop(source);
+  if (need.unreadable) {
+    // Printing what could be read would print a job nobody asked for.
+    say_format("The job file %s cannot be read; it is not printed\n",
+               current_contentname.c_str());
+    return;
+  }
   if (need.stopped) {
     if (!shutting_down_now()) {
       say_format("The stop came while %s for %s was being measured; nothing of it was printed\n",
@@ -235,6 +243,10 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     if (out.removed) {
       say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
                  current_contentname.c_str(), current_username.c_str());
+    }
+    if (out.part_page_left) {
+      say_format("Output file %s ends in part of a page that could not be cut off\n",
+                 out.name.c_str());
     }
   } else if (end == JobEnd::kSourceChanged) {
     say_format("Output file %s is incomplete: its source file changed while it printed\n",

@@ -67,6 +67,9 @@ struct Row {
   std::string status;   // the status file at the end
   // Line 7 of each status write, in order (unchecked when empty).
   std::vector<std::string> status_writes = {};
+  // Text an output holds that no stock paid for, which the printer said it
+  // could not cut off.
+  std::string unpaid = "";
   // A fault path the printer gets wrong today: the row says what it should
   // do, and is skipped, naming the defect, while it still fails.
   const char* defect = nullptr;
@@ -163,6 +166,7 @@ void check_row(const Row& row, const std::string& said, const std::string& error
     sheets += charged.sheets;
     ink += charged.ink;
   }
+  ink -= charged_for(row.unpaid).ink;
   EXPECT_EQ(Real_Ink_paper[0], row.paper);
   EXPECT_EQ(Real_Ink_paper[1], row.ink);
   EXPECT_EQ(Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets));
@@ -210,10 +214,9 @@ const std::string kNothingOfLetter =
 // measure ends, at each admission, page and removal, and at the run's end.
 const std::vector<std::string> kNeeds = {"0", "0", "0", "1", "1", "1", "1",
                                          "1", "0", "0", "0", "0", "0"};
-// The memo's measure failed: no write for its end, and its need unknown.
+// The memo's measure failed (its file could not be identified or read
+// whole): no write for its end, and its need unknown.
 const std::vector<std::string> kNeedUnknown(12, "0");
-// The measure read nothing: a need of 0 sheets.
-const std::vector<std::string> kNeedOfNothing(13, "0");
 const std::vector<std::string> kNeedsOnceUnknown = {"0", "0", "0", "0", "1", "1", "1",
                                                     "1", "0", "0", "0", "0", "0"};
 // The third write (the memo's request) failed.
@@ -226,6 +229,11 @@ Fault fault(Call call, const char* name, int error = EIO, int skip = 0) {
   f.name = name;
   f.error = error;
   f.skip = skip;
+  return f;
+}
+
+Fault times(Fault f, int count) {
+  f.times = count;
   return f;
 }
 
@@ -271,20 +279,17 @@ const Row kRows[] = {
 
     {"read the letter to measure it", {fault(Call::kRead, "letter.txt")},
      kWaiting + "The job file letter.txt cannot be read; it is not printed\n", "", kMemoAlone,
-     99, 299979, kMemoAloneStatus, {},
-     "a read error in the admission measure ends the text there: the job is admitted with "
-     "what was read (nothing), prints an empty output and nobody is told"},
+     99, 299979, kMemoAloneStatus},
     {"read the letter to print it", {fault(Call::kRead, "letter.txt", EIO, 2)},
      kWaiting + "Output file 20261222101500.txt is incomplete: its source file changed while "
                 "it printed\n",
      "", {{kLetterOutput, ""}, {"20261222101500-1.txt", numbered_lines(3) + stamp(0)}}, 99,
      299979, kMemoAloneStatus},
     {"read the waiting memo to measure it", {fault(Call::kRead, "memo.txt")}, kWaiting, "",
-     kBoth, 96, 299804, kIdle, kNeedOfNothing},
+     kBoth, 96, 299804, kIdle, kNeedUnknown},
     {"read the memo to measure it for printing", {fault(Call::kRead, "memo.txt", EIO, 2)},
      kWaiting + "The job file memo.txt cannot be read; it is not printed\n", "", kLetterAlone,
-     97, 299825, kLetterAloneStatus, {},
-     "a read error in the admission measure: the memo prints an empty output, untold"},
+     97, 299825, kLetterAloneStatus},
 
     {"write the letter's first page", {fault(Call::kWrite, "20261222101500", ENOSPC)},
      kWaiting + kLetterIncomplete + kNothingOfLetter, "", kMemoAlone, 99, 299979,
@@ -293,6 +298,13 @@ const Row kRows[] = {
      {partial_write("20261222101500", 1, 5)}, kWaiting + kLetterIncomplete, "",
      {{kLetterOutput, kPage1}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}}, 98,
      299908, status(98, 299908, "userB", 0, "notexist", 0)},
+    {"cut the letter back after a failed page, and again",
+     {partial_write("20261222101500", 1, 5), times(fault(Call::kCut, "20261222101500"), 2)},
+     kWaiting + kLetterIncomplete +
+         "Output file 20261222101500.txt ends in part of a page that could not be cut off\n",
+     "",
+     {{kLetterOutput, kPage1 + "line "}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}},
+     98, 299908, status(98, 299908, "userB", 0, "notexist", 0), {}, "line "},
     {"write the memo's page", {fault(Call::kWrite, "20261222101502", ENOSPC)},
      kWaiting + "Output file 20261222101502.txt could not be written completely\n"
                 "Nothing of memo.txt for userB was printed; its empty output file was removed\n",
@@ -310,9 +322,7 @@ const Row kRows[] = {
     {"identify the letter before printing it", {fault(Call::kIdentify, "letter.txt")},
      kWaiting, "", kBoth, 96, 299804, kIdle},
     {"identify the letter after printing it", {fault(Call::kIdentify, "letter.txt", EIO, 1)},
-     kWaiting, "", kBoth, 96, 299804, kIdle, {},
-     "an identity that cannot be had after printing counts as a changed source: a whole "
-     "output is called incomplete"},
+     kWaiting, "", kBoth, 96, 299804, kIdle},
     {"identify the waiting memo to measure it", {fault(Call::kIdentify, "memo.txt", EIO, 1)},
      kWaiting, "", kBoth, 96, 299804, kIdle, kNeedUnknown},
     {"identify the memo for a status rewrite", {fault(Call::kIdentify, "memo.txt", EIO, 2)},
@@ -326,9 +336,7 @@ const Row kRows[] = {
      {partial_write("20261222101500", 1, 5), fault(Call::kCut, "20261222101500")},
      kWaiting + kLetterIncomplete, "",
      {{kLetterOutput, kPage1}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}}, 98,
-     299908, status(98, 299908, "userB", 0, "notexist", 0), {},
-     "an output that cannot be cut back keeps the part of the page that went in, which no "
-     "stock paid for, and the message does not say so"},
+     299908, status(98, 299908, "userB", 0, "notexist", 0)},
 
     {"replace the status file", {fault(Call::kReplace, "Screen_Interface", EIO, 2)}, kWaiting,
      unwritable(EIO) + kWrittenAgain, kBoth, 96, 299804, kIdle, kThirdWriteMissing},
@@ -336,9 +344,7 @@ const Row kRows[] = {
     {"remove a status temporary whose replace failed",
      {fault(Call::kReplace, "Screen_Interface", EIO, 2),
       fault(Call::kRemove, "Screen_Interface")},
-     kWaiting, unwritable(EIO) + kWrittenAgain, kBoth, 96, 299804, kIdle, kThirdWriteMissing,
-     "a status temporary that cannot be removed is left for good: no later rewrite tries "
-     "again"},
+     kWaiting, unwritable(EIO) + kWrittenAgain, kBoth, 96, 299804, kIdle, kThirdWriteMissing},
     {"remove the letter's output that got nothing",
      {fault(Call::kWrite, "20261222101500", ENOSPC), fault(Call::kRemove, "20261222101500")},
      kWaiting + kLetterIncomplete, "",
