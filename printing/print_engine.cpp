@@ -133,6 +133,7 @@ enum class JobEnd {
   kComplete,       // every measured line printed, the last page stamped
   kStopped,        // a stop request or a signal ended it
   kSourceChanged,  // the source ended early or wanted more ink than admitted
+  kSourceUnreadable,  // a read of the source failed
   kWriteFailed,
 };
 
@@ -162,9 +163,10 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
     }
     std::string_view text;
     if (!next_line(reader, &text) || ink_for_line(text.size()) > ink_left) {
-      if (page.empty()) return JobEnd::kSourceChanged;
+      JobEnd early = reader.failed ? JobEnd::kSourceUnreadable : JobEnd::kSourceChanged;
+      if (page.empty()) return early;
       OutputStep step = end_page(out, &page, page_ink, false, naming);
-      return step == OutputStep::kDone ? JobEnd::kSourceChanged : after_write(step);
+      return step == OutputStep::kDone ? early : after_write(step);
     }
     long long ink = print_line(text, reader.cut_by_nul, &page);
     ink_left -= ink;
@@ -228,7 +230,7 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   }
   platform::pause_point(platform::PausePoint::kJobAdmitted);
   state_changed();
-  JobEnd end = JobEnd::kWriteFailed;
+  JobEnd end = JobEnd::kSourceUnreadable;
   if (platform::rewind_file(source)) {
     end = print_pages(source, need, out, naming);
   } else {
@@ -250,6 +252,14 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     }
   } else if (end == JobEnd::kSourceChanged) {
     say_format("Output file %s is incomplete: its source file changed while it printed\n",
+               out.name.c_str());
+  } else if (end == JobEnd::kSourceUnreadable && out.removed) {
+    say_format("The job file %s cannot be read; it is not printed\n",
+               current_contentname.c_str());
+    say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
+               current_contentname.c_str(), current_username.c_str());
+  } else if (end == JobEnd::kSourceUnreadable) {
+    say_format("Output file %s is incomplete: its source file could not be read to its end\n",
                out.name.c_str());
   }
 }

@@ -281,8 +281,8 @@ const Row kRows[] = {
      kWaiting + "The job file letter.txt cannot be read; it is not printed\n", "", kMemoAlone,
      99, 299979, kMemoAloneStatus},
     {"read the letter to print it", {fault(Call::kRead, "letter.txt", EIO, 2)},
-     kWaiting + "Output file 20261222101500.txt is incomplete: its source file changed while "
-                "it printed\n",
+     kWaiting + "Output file 20261222101500.txt is incomplete: its source file could not be "
+                "read to its end\n",
      "", {{kLetterOutput, ""}, {"20261222101500-1.txt", numbered_lines(3) + stamp(0)}}, 99,
      299979, kMemoAloneStatus},
     {"read the waiting memo to measure it", {fault(Call::kRead, "memo.txt")}, kWaiting, "",
@@ -329,7 +329,8 @@ const Row kRows[] = {
      kWaiting, "", kBoth, 96, 299804, kIdle, kNeedsOnceUnknown},
 
     {"rewind the letter to print it", {fault(Call::kRewind, "letter.txt")},
-     kWaiting + kLetterIncomplete + kNothingOfLetter, "", kMemoAlone, 99, 299979,
+     kWaiting + "The job file letter.txt cannot be read; it is not printed\n" + kNothingOfLetter,
+     "", kMemoAlone, 99, 299979,
      kMemoAloneStatus},
 
     {"cut the letter back after a failed page",
