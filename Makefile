@@ -94,11 +94,15 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# The print storms at their full size here (make test runs a few hundred
+# requests each).
+STRESS_REQUESTS ?= 2000
 test-tsan:
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 	  -DPRINTDESK_SANITIZE=thread $(CMAKE_FLAGS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan_suppressions.txt \
+	  PRINTDESK_STRESS_REQUESTS=$(STRESS_REQUESTS) \
 	  $(CTEST) --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 # clang++ with warnings as errors, its lock checks (-Wthread-safety) on the
@@ -122,8 +126,9 @@ fuzz-ci fuzz:
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 	bash tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-# Fuzzing, the print storms under ThreadSanitizer and the fault tests, in
-# one table; FUZZ_SECONDS per fuzz target (default 60).
+# Fuzzing, the print storms under ThreadSanitizer (2000 requests), the
+# interleavings of the job threads within two preemptions and the fault
+# tests, in one table; FUZZ_SECONDS per fuzz target (default 60).
 reliability:
 	bash scripts/reliability.sh
 

@@ -2,6 +2,11 @@
 // and an owner it knows, so "held by this thread" is a well-defined question
 // (AssertHeld, and the fake platform's check that nobody sleeps holding the
 // printer-state lock). MutexLock holds it for a scope; CondVar waits on it.
+//
+// A test may install LockHooks to see, and to order, every lock, unlock,
+// wait and signal of every Mutex and CondVar: a deterministic scheduler runs
+// the printer's threads one at a time through chosen interleavings that
+// way. The programs install none; unset, a hook costs one load and branch.
 #pragma once
 
 #include <atomic>
@@ -15,6 +20,25 @@
 
 namespace printdesk {
 
+class Mutex;
+class CondVar;
+
+// Called on the thread that does the operation. A wait with wait_begins set
+// is the hooks' own: wait_begins just before the waiter releases its mutex,
+// wait_ends after, until it is to go on (true when it was signalled), and
+// the mutex is then taken again through locking; the system's condition
+// variable is not used. Any member may be null.
+struct LockHooks {
+  void (*locking)(const Mutex& mutex);   // before taking it; may hold the thread
+  void (*unlocked)(const Mutex& mutex);  // after releasing it
+  void (*wait_begins)(const CondVar& cond, bool timed);
+  bool (*wait_ends)(const CondVar& cond);
+  void (*signalled)(const CondVar& cond);
+};
+
+// Install with no thread holding or waiting on any Mutex or CondVar.
+inline std::atomic<const LockHooks*> lock_hooks{nullptr};
+
 class CAPABILITY("mutex") Mutex {
  public:
   Mutex() = default;
@@ -22,12 +46,16 @@ class CAPABILITY("mutex") Mutex {
   Mutex& operator=(const Mutex&) = delete;
 
   void lock() ACQUIRE() {
+    const LockHooks* hooks = lock_hooks.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->locking != nullptr) hooks->locking(*this);
     mutex_.lock();
     owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   }
   void unlock() RELEASE() {
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     mutex_.unlock();
+    const LockHooks* hooks = lock_hooks.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->unlocked != nullptr) hooks->unlocked(*this);
   }
   // Whether the calling thread holds it. Only the owner itself ever stores
   // its own id here, so the answer is exact for the caller.
@@ -69,6 +97,10 @@ class CondVar {
   CondVar& operator=(const CondVar&) = delete;
 
   void Wait(Mutex& mutex) REQUIRES(mutex) {
+    if (const LockHooks* hooks = scheduling()) {
+      hooked_wait(*hooks, mutex, false);
+      return;
+    }
     std::unique_lock<std::mutex> held(mutex.mutex_, std::adopt_lock);
     mutex.owner_.store(std::thread::id(), std::memory_order_relaxed);
     signal_.wait(held);
@@ -77,6 +109,7 @@ class CondVar {
   }
   // False when the time ran out first.
   bool WaitFor(Mutex& mutex, std::chrono::milliseconds limit) REQUIRES(mutex) {
+    if (const LockHooks* hooks = scheduling()) return hooked_wait(*hooks, mutex, true);
     std::unique_lock<std::mutex> held(mutex.mutex_, std::adopt_lock);
     mutex.owner_.store(std::thread::id(), std::memory_order_relaxed);
     bool signalled = signal_.wait_for(held, limit) == std::cv_status::no_timeout;
@@ -84,9 +117,25 @@ class CondVar {
     held.release();
     return signalled;
   }
-  void SignalAll() { signal_.notify_all(); }
+  void SignalAll() {
+    const LockHooks* hooks = lock_hooks.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->signalled != nullptr) hooks->signalled(*this);
+    signal_.notify_all();
+  }
 
  private:
+  static const LockHooks* scheduling() {
+    const LockHooks* hooks = lock_hooks.load(std::memory_order_acquire);
+    return hooks != nullptr && hooks->wait_begins != nullptr ? hooks : nullptr;
+  }
+  bool hooked_wait(const LockHooks& hooks, Mutex& mutex, bool timed) REQUIRES(mutex) {
+    hooks.wait_begins(*this, timed);
+    mutex.unlock();
+    bool signalled = hooks.wait_ends == nullptr || hooks.wait_ends(*this);
+    mutex.lock();
+    return signalled;
+  }
+
   std::condition_variable signal_;
 };
 

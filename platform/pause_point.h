@@ -5,6 +5,11 @@
 
 namespace printdesk::platform {
 
+// A job's life on the worker, in order: kWorkerStarts (once a run), then for
+// each job kJobAdmitted, kWorkerBeforeLine before each line with
+// kWorkerWritingOutput and kPageWritten at each page, kJobDone, and
+// kWorkerBeforeEmptyTest once it is removed; kWorkerFoundQueueEmpty ends the
+// run.
 enum class PausePoint {
   kStatusBeforeRename,     // a status rewrite is written, not yet in place
   kWorkerBeforeEmptyTest,  // the worker removed a job, has not looked again
@@ -13,6 +18,15 @@ enum class PausePoint {
                            // role (or a signal is ending the process)
   kWorkerWritingOutput,    // the worker is about to write to a job's output
   kSheetsBeingMeasured,    // a job thread found a waiting file under measure
+  kWorkerStarts,           // a job thread became the worker; its run begins
+  kJobAdmitted,            // the job's output exists and printing is set,
+                           // not yet reported
+  kWorkerBeforeLine,       // about to look for a stop before the next line
+  kPageWritten,            // a page reached the output and was charged, not
+                           // yet reported
+  kJobDone,                // the job in row 0 is printed (or refused, or
+                           // told why not) and its files closed; it is not
+                           // yet removed
 };
 
 void pause_point(PausePoint where);

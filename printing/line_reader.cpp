@@ -13,7 +13,8 @@ bool fill(LineReader& reader) {
     reader.len = static_cast<std::size_t>(got);
     return true;
   }
-  reader.at_end = true;  // end of file, or a read error ends the text
+  reader.at_end = true;
+  reader.failed = got < 0;
   return false;
 }
 
@@ -24,6 +25,7 @@ void start_reading(LineReader& reader, const platform::File& file) {
   reader.buffer.resize(kJobBufferBytes);
   reader.pos = reader.len = 0;
   reader.at_end = false;
+  reader.failed = false;
 }
 
 bool next_line(LineReader& reader, std::string_view* text) {

@@ -23,13 +23,14 @@ struct LineReader {
   std::size_t pos = 0;
   std::size_t len = 0;
   bool at_end = false;
+  bool failed = false;      // a read failed: the end came early
   bool cut_by_nul = false;  // the last line's text ended at a NUL byte
   char line[kLineReadBytes];
 };
 
 void start_reading(LineReader& reader, const platform::File& file);
 // The next line's text (cut at a NUL); false at the end of the file or on a
-// read error.
+// read error (failed then set).
 bool next_line(LineReader& reader, std::string_view* text);
 
 }  // namespace printdesk

@@ -58,7 +58,8 @@ JobMeasure measure_until(const platform::File& file, Going (*look)(const JobMeas
         return so_far;
       }
     }
-    if (got <= 0) break;  // end of file, or a read error ends the text
+    if (got < 0) scan.measure.unreadable = true;
+    if (got <= 0) break;
   }
   if (scan.open_bytes > 0) close_read(scan);
   scan.measure.sheets = sheets_for(scan.measure.lines);

@@ -20,7 +20,8 @@ struct JobMeasure {
   long long ink = 0;
   long long lines = 0;
   long long sheets = 0;
-  bool stopped = false;  // a stop or the end of the run came first
+  bool stopped = false;      // a stop or the end of the run came first
+  bool unreadable = false;   // a read failed: the rest is not known
 };
 
 // Each reads the named file of the working folder from start to end.

@@ -19,8 +19,14 @@ std::string with_suffix(const std::string& wanted, int suffix) {
   return stem + "-" + std::to_string(suffix) + ending;
 }
 
+// A cut that fails is tried once more: an output that ends in part of a page
+// holds text no stock paid for.
 void cut_back(JobOutput& out) EXCLUDES(printer_state_lock) {
-  if (!platform::cut_file(out.file, out.kept)) return;
+  if (!platform::cut_file(out.file, out.kept) && !platform::cut_file(out.file, out.kept)) {
+    out.part_page_left = true;
+    return;
+  }
+  out.part_page_left = false;
   if (out.kept == 0 && platform::remove_file(out.name)) out.removed = true;
 }
 

@@ -28,6 +28,7 @@ struct JobOutput {
   std::string name;
   long long kept = 0;    // bytes that reached the file in whole writes
   bool removed = false;  // a failed write left it empty, and it went
+  bool part_page_left = false;  // a failed write's part could not be cut off
 };
 
 enum class OutputStep {

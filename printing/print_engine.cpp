@@ -133,6 +133,7 @@ enum class JobEnd {
   kComplete,       // every measured line printed, the last page stamped
   kStopped,        // a stop request or a signal ended it
   kSourceChanged,  // the source ended early or wanted more ink than admitted
+  kSourceUnreadable,  // a read of the source failed
   kWriteFailed,
 };
 
@@ -154,6 +155,7 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
   long long page_ink = 0;
   long long ink_left = need.ink;
   for (long long line = 1; line <= need.lines; ++line) {
+    platform::pause_point(platform::PausePoint::kWorkerBeforeLine);
     if (stop_requested()) {
       // The unfinished page's lines are kept, with no stamp and no sheet.
       if (page.empty()) return JobEnd::kStopped;
@@ -161,9 +163,10 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
     }
     std::string_view text;
     if (!next_line(reader, &text) || ink_for_line(text.size()) > ink_left) {
-      if (page.empty()) return JobEnd::kSourceChanged;
+      JobEnd early = reader.failed ? JobEnd::kSourceUnreadable : JobEnd::kSourceChanged;
+      if (page.empty()) return early;
       OutputStep step = end_page(out, &page, page_ink, false, naming);
-      return step == OutputStep::kDone ? JobEnd::kSourceChanged : after_write(step);
+      return step == OutputStep::kDone ? early : after_write(step);
     }
     long long ink = print_line(text, reader.cut_by_nul, &page);
     ink_left -= ink;
@@ -173,6 +176,7 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
 
     OutputStep step = end_page(out, &page, page_ink, last, naming);
     if (step != OutputStep::kDone) return after_write(step);
+    platform::pause_point(platform::PausePoint::kPageWritten);
     page.clear();
     page_ink = 0;
     state_changed();
@@ -183,10 +187,12 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
 
 // Whether the source is still the file that was measured, as far as its
 // identity, size and modification time tell.
+// An identity that cannot be had now tells nothing either way: the job is
+// not called incomplete on that alone.
 bool unchanged(const platform::File& source, const platform::FileIdentity& measured)
     EXCLUDES(printer_state_lock) {
   platform::FileIdentity now;
-  return platform::identify_file(source, &now) && now == measured;
+  return !platform::identify_file(source, &now) || now == measured;
 }
 
 void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
@@ -198,6 +204,12 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
   platform::FileIdentity measured;
   bool known = platform::identify_file(source, &measured);
   JobMeasure need = measure_with_stop(source);
+  if (need.unreadable) {
+    // Printing what could be read would print a job nobody asked for.
+    say_format("The job file %s cannot be read; it is not printed\n",
+               current_contentname.c_str());
+    return;
+  }
   if (need.stopped) {
     if (!shutting_down_now()) {
       say_format("The stop came while %s for %s was being measured; nothing of it was printed\n",
@@ -216,8 +228,9 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
     }
     return;
   }
+  platform::pause_point(platform::PausePoint::kJobAdmitted);
   state_changed();
-  JobEnd end = JobEnd::kWriteFailed;
+  JobEnd end = JobEnd::kSourceUnreadable;
   if (platform::rewind_file(source)) {
     end = print_pages(source, need, out, naming);
   } else {
@@ -233,8 +246,20 @@ void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
       say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
                  current_contentname.c_str(), current_username.c_str());
     }
+    if (out.part_page_left) {
+      say_format("Output file %s ends in part of a page that could not be cut off\n",
+                 out.name.c_str());
+    }
   } else if (end == JobEnd::kSourceChanged) {
     say_format("Output file %s is incomplete: its source file changed while it printed\n",
+               out.name.c_str());
+  } else if (end == JobEnd::kSourceUnreadable && out.removed) {
+    say_format("The job file %s cannot be read; it is not printed\n",
+               current_contentname.c_str());
+    say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
+               current_contentname.c_str(), current_username.c_str());
+  } else if (end == JobEnd::kSourceUnreadable) {
+    say_format("Output file %s is incomplete: its source file could not be read to its end\n",
                out.name.c_str());
   }
 }
@@ -269,10 +294,12 @@ void update_reseve() {
 }
 
 void print() {
+  platform::pause_point(platform::PausePoint::kWorkerStarts);
   std::tm naming = unknown_time();
   read_naming_time(&naming);
   while (take_next_job()) {
     print_current_job(&naming);
+    platform::pause_point(platform::PausePoint::kJobDone);
     finish_head_job();
     update_reseve();
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "console/output.h"
 #include "platform/files.h"
@@ -42,6 +43,22 @@ Mutex status_writers ACQUIRED_BEFORE(printer_state_lock);
 // Whether the latest rewrite failed: a failure is told once when it begins
 // and once when the file can be written again, not at every rewrite.
 bool failing GUARDED_BY(status_writers) = false;
+// Temporaries a failed rewrite could not remove, tried again at each
+// rewrite; bounded, should the folder refuse every removal.
+constexpr std::size_t kMostLeftovers = 64;
+std::vector<std::string> leftovers GUARDED_BY(status_writers);
+
+void remove_temporary(const std::string& name) REQUIRES(status_writers) {
+  if (!platform::remove_file(name) && leftovers.size() < kMostLeftovers) {
+    leftovers.push_back(name);
+  }
+}
+
+void remove_leftovers() REQUIRES(status_writers) {
+  std::vector<std::string> still = std::move(leftovers);
+  leftovers.clear();
+  for (const std::string& name : still) remove_temporary(name);
+}
 
 struct StatusSnapshot {
   int paper = 0;
@@ -103,7 +120,7 @@ int replace_status(const std::string& text) REQUIRES(status_writers)
   // The replace puts the new file in place of whatever entry holds the
   // status file's name (a link included) and never writes through it.
   if (failure == 0 && !platform::replace_file(temporary, kStatusFileName)) failure = cause();
-  if (failure != 0) platform::remove_file(temporary);
+  if (failure != 0) remove_temporary(temporary);
   return failure;
 }
 
@@ -125,6 +142,7 @@ void Screen_Interface() {
   std::string news;
   {
     MutexLock order(status_writers);
+    remove_leftovers();
     std::string text = status_text(take_snapshot());
     news = change_in_failing(replace_status(text));
   }

@@ -89,10 +89,12 @@ bool measure_once(const std::string& name) EXCLUDES(printer_state_lock, known_lo
       !claim_measure(identity)) {
     return false;
   }
-  int sheets = saturate_to_int(measure_open_file(source).sheets);
+  JobMeasure need = measure_open_file(source);
   MutexLock hold(known_lock);
   being_measured.erase(std::find(being_measured.begin(), being_measured.end(), identity));
-  store(name, identity, sheets);
+  // A file that could not be read whole has no need known.
+  if (need.unreadable) return false;
+  store(name, identity, saturate_to_int(need.sheets));
   return true;
 }
 

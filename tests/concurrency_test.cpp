@@ -5,7 +5,6 @@
 #include <chrono>
 #include <future>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "admin/refill.h"
@@ -110,15 +109,9 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
   long long sheets = 0;
   long long characters = 0;
   for (const std::string& name : outputs) {
-    std::istringstream lines(read_file(name));
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (is_stamp_line(line)) {
-        ++sheets;
-      } else {
-        characters += static_cast<long long>(line.size()) + 1;
-      }
-    }
+    Charged charged = charged_for(read_file(name));
+    sheets += charged.sheets;
+    characters += charged.ink;
   }
   EXPECT_EQ(Real_Ink_paper[0], paper_start + paper_refilled - sheets);
   EXPECT_EQ(Real_Ink_paper[1], ink_start + ink_refilled - characters);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +24,7 @@
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/line_ends.h"
-#include "support/thread_sleep.h"
+#include "support/lock_watch.h"
 
 using namespace printdesk;
 
@@ -244,18 +243,16 @@ TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) 
   Screen_Interface();
   const std::string before = read_file(kStatusFileName);
   set_ink(1);
+  LockWatch watch;
   fake::hold_at(PausePoint::kStatusBeforeRename);
   std::thread first([] { Screen_Interface(); });
   ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
 
-  // A second writer comes while the first is written but not in place.
+  // A second writer comes while the first is written but not in place, and
+  // comes to wait for a lock the first holds.
   set_ink(2);
-  std::promise<pid_t> second_id;
-  std::thread second([&second_id] {
-    second_id.set_value(current_thread_id());
-    Screen_Interface();
-  });
-  EXPECT_TRUE(wait_until_asleep_or_ended(second_id.get_future().get()));
+  std::thread second([] { Screen_Interface(); });
+  EXPECT_TRUE(watch.wait_until_blocked(second.get_id()));
   // Until the first write is in place, readers find the one before it.
   EXPECT_EQ(read_file(kStatusFileName), before);
   // The second writer must take its snapshot after the first is done, so it

@@ -1,6 +1,7 @@
-// Thousands of print requests through each program's print mode while
-// refills run and stops come at random moments (fake clock, real threads).
-// Run under ThreadSanitizer by `make test-tsan`.
+// Print requests by the hundred through each program's print mode while
+// refills run and stops come at random moments (fake clock, real threads,
+// no real waiting). PRINTDESK_STRESS_REQUESTS sets how many: a few hundred
+// by default, 2000 under `make test-tsan` and `make reliability`.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,9 +15,11 @@ using namespace printdesk;
 
 namespace {
 
+constexpr int kDefaultRequests = 300;
+
 int storm_requests() {
   const char* wanted = std::getenv("PRINTDESK_STRESS_REQUESTS");
-  return wanted != nullptr ? std::atoi(wanted) : 2000;
+  return wanted != nullptr && *wanted != '\0' ? std::atoi(wanted) : kDefaultRequests;
 }
 
 void expect_sound(const StormResult& r) {
@@ -33,6 +36,8 @@ void expect_sound(const StormResult& r) {
   EXPECT_EQ(r.ink, r.ink_expected);
   EXPECT_TRUE(r.idle_at_end);
   EXPECT_EQ(r.lost(), 0);
+  // The harness went by the printer's pause points, never by the clock.
+  EXPECT_EQ(r.guard_expiries, 0);
 }
 
 struct Program {

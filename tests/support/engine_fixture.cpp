@@ -32,10 +32,10 @@ bool file_exists(const std::string& name) {
   return std::filesystem::exists(name);
 }
 
-std::filesystem::path fresh_folder(const std::string& prefix) {
+std::filesystem::path fresh_folder(const std::string& prefix, const std::filesystem::path& in) {
   static std::mt19937_64 names{std::random_device{}()};
   std::error_code error;
-  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  std::filesystem::path temporary = in.empty() ? std::filesystem::temp_directory_path(error) : in;
   for (int tries = 0; tries < 100 && !error; ++tries) {
     std::filesystem::path folder = temporary / (prefix + std::to_string(names() % 1000000000));
     if (std::filesystem::create_directory(folder, error)) return folder;
@@ -45,7 +45,7 @@ std::filesystem::path fresh_folder(const std::string& prefix) {
 
 void EngineTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
-  folder_ = fresh_folder("printdesk-test-");
+  folder_ = fresh_folder("printdesk-test-", folder_base());
   ASSERT_FALSE(folder_.empty());
   std::filesystem::current_path(folder_);
   fake::install();
@@ -63,6 +63,8 @@ void EngineTest::TearDown() {
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
+
+std::filesystem::path EngineTest::folder_base() const { return {}; }
 
 std::vector<std::string> EngineTest::output_files() const {
   std::vector<std::string> names;

@@ -25,9 +25,10 @@ int count_of(const std::string& text, const std::string& what);
 
 bool file_exists(const std::string& name);
 
-// A new, empty folder of the system's temporary folder, named prefix and
-// digits; empty when none could be made.
-std::filesystem::path fresh_folder(const std::string& prefix);
+// A new, empty folder of the system's temporary folder (or of `in`), named
+// prefix and digits; empty when none could be made.
+std::filesystem::path fresh_folder(const std::string& prefix,
+                                   const std::filesystem::path& in = {});
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -41,6 +42,10 @@ class EngineTest : public ::testing::Test {
   // Standard output since start_capture. GoogleTest reads it back in text
   // mode, which on Windows reads each CR LF as "\n" itself.
   std::string captured();
+
+  // Where the test's own folder is made; empty: the system's temporary
+  // folder.
+  virtual std::filesystem::path folder_base() const;
 
   std::filesystem::path folder_;
   std::filesystem::path previous_folder_;

@@ -1,5 +1,6 @@
 #include "support/fake_platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +50,10 @@ std::map<FileHandle, std::string> open_paths;  // files opened through the seam
 bool recording_status = false;
 std::vector<std::string> status_contents;
 std::map<std::string, long long> bytes_read;  // by the name a file was opened by
+std::vector<Fault> faults;
+int faults_failed = 0;
+ThreadStarter thread_starter = nullptr;
+std::function<void(PausePoint)> pause_action;
 
 struct Pause {
   bool armed = false;
@@ -95,6 +100,46 @@ bool open_fails_locked(const std::string& path) {
   return true;
 }
 
+// Whether an injected fault fails this call on the named file (or either
+// name); under fake_lock. Returns the errno to fail with, 0 for none.
+int injected_locked(Call call, const std::string& name, const std::string& other = "",
+                    long long* room = nullptr) {
+  for (Fault& fault : faults) {
+    if (fault.call != call || fault.times <= 0) continue;
+    if (!fault.name.empty() && name.find(fault.name) == std::string::npos &&
+        (other.empty() || other.find(fault.name) == std::string::npos)) {
+      continue;
+    }
+    if (fault.skip > 0) {
+      --fault.skip;
+      continue;
+    }
+    --fault.times;
+    ++faults_failed;
+    if (room != nullptr) *room = fault.room;
+    return fault.error != 0 ? fault.error : EIO;
+  }
+  return 0;
+}
+
+// The name a file open through the seam was opened by; under fake_lock.
+std::string path_of_locked(FileHandle file) {
+  auto open = open_paths.find(file);
+  return open != open_paths.end() ? open->second : std::string();
+}
+
+// Fails the handle-based call when a fault says so: false with errno set.
+bool handle_call_fails(Call call, FileHandle file) {
+  int error;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    error = injected_locked(call, path_of_locked(file));
+  }
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
 void remember_open(const platform::File& file, const std::string& name) {
   std::lock_guard<std::mutex> hold(fake_lock);
   open_paths[file.handle()] = name;
@@ -110,6 +155,10 @@ std::tm local_now_locked() {
 bool fake_local_time(std::tm* out) {
   std::lock_guard<std::mutex> hold(fake_lock);
   if (clock_fails || random_fault_locked(&injected.clock_reads)) return false;
+  if (int error = injected_locked(Call::kClock, ""); error != 0) {
+    errno = error;
+    return false;
+  }
   *out = local_now_locked();
   return true;
 }
@@ -135,11 +184,15 @@ void fake_sleep_us(long long us) {
 
 bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
   ThreadMode mode;
+  ThreadStarter starter;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     mode = thread_mode;
+    starter = thread_starter;
     if (random_fault_locked(&injected.thread_starts)) mode = ThreadMode::kFail;
+    if (injected_locked(Call::kThreadStart, "") != 0) mode = ThreadMode::kFail;
   }
+  if (mode != ThreadMode::kFail && starter != nullptr) return starter(std::move(body), id);
   switch (mode) {
     case ThreadMode::kFail:
       return false;
@@ -157,10 +210,12 @@ platform::SourceOpen fake_open_job_source(const std::string& name) {
   note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    if (open_fails_locked(name)) {
+    int error = open_fails_locked(name) ? errno : injected_locked(Call::kOpenSource, name);
+    if (error != 0) {
       platform::SourceOpen failed;
       failed.refusal = platform::SourceRefusal::kFailed;
-      failed.error = errno;
+      failed.error = error;
+      errno = error;
       return failed;
     }
   }
@@ -174,6 +229,10 @@ bool fake_create_new_file(const std::string& name, platform::File* file) {
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (open_fails_locked(name)) return false;
+    if (int error = injected_locked(Call::kCreate, name); error != 0) {
+      errno = error;
+      return false;
+    }
     if (is_output_or_status(name) && random_fault_locked(&injected.file_opens)) {
       errno = EIO;
       return false;
@@ -194,6 +253,7 @@ long long fake_read(FileHandle file, void* buffer, std::size_t size, long long* 
     action = std::exchange(read_action, nullptr);
   }
   if (action) action();
+  if (handle_call_fails(Call::kRead, file)) return -1;
   long long got = hole != nullptr
                       ? platform::system_hooks().read_file_data(file, buffer, size, hole)
                       : platform::system_hooks().read_file(file, buffer, size);
@@ -236,11 +296,20 @@ bool fake_write_file(FileHandle file, std::string_view text) {
   note_call();
   std::function<void(const std::string&)> action;
   std::string path;
+  int error;
+  long long room = 0;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     action = write_action;
-    auto open = open_paths.find(file);
-    if (open != open_paths.end()) path = open->second;
+    path = path_of_locked(file);
+    error = injected_locked(Call::kWrite, path, "", &room);
+  }
+  if (error != 0) {
+    // What fits goes in, as on a disk that fills up partway.
+    std::size_t part = std::min(text.size(), static_cast<std::size_t>(std::max(room, 0LL)));
+    if (part > 0) platform::system_hooks().write_file(file, text.substr(0, part));
+    errno = error;
+    return false;
   }
   // Whole texts go through as the system would write them: in as many
   // writes as the faults allow, each of which a test may watch.
@@ -259,15 +328,22 @@ bool fake_write_file(FileHandle file, std::string_view text) {
 
 bool fake_close_file(FileHandle file) {
   note_call();
+  int error;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
+    error = injected_locked(Call::kClose, path_of_locked(file));
     open_paths.erase(file);
   }
-  return platform::system_hooks().close_file(file);
+  bool closed = platform::system_hooks().close_file(file);
+  if (error == 0) return closed;
+  // A failed close still lets go of the file, as the system's does.
+  errno = error;
+  return false;
 }
 
 bool fake_identify_file(FileHandle file, platform::FileIdentity* identity) {
   note_call();
+  if (handle_call_fails(Call::kIdentify, file)) return false;
   return platform::system_hooks().identify_file(file, identity);
 }
 
@@ -279,11 +355,13 @@ bool fake_rewind_file(FileHandle file) {
     action = seek_action;
   }
   if (action) action();
+  if (handle_call_fails(Call::kRewind, file)) return false;
   return platform::system_hooks().rewind_file(file);
 }
 
 bool fake_cut_file(FileHandle file, long long size) {
   note_call();
+  if (handle_call_fails(Call::kCut, file)) return false;
   return platform::system_hooks().cut_file(file, size);
 }
 
@@ -297,6 +375,10 @@ bool fake_replace_file(const std::string& from, const std::string& to) {
     }
     if (random_fault_locked(&injected.renames)) {
       errno = EIO;
+      return false;
+    }
+    if (int error = injected_locked(Call::kReplace, from, to); error != 0) {
+      errno = error;
       return false;
     }
   }
@@ -318,15 +400,35 @@ bool fake_replace_file(const std::string& from, const std::string& to) {
 
 bool fake_remove_file(const std::string& name) {
   note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (int error = injected_locked(Call::kRemove, name); error != 0) {
+      errno = error;
+      return false;
+    }
+  }
   return platform::system_hooks().remove_file(name);
 }
 
 platform::ClaimResult fake_try_claim_working_folder() {
   note_call();
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (int error = injected_locked(Call::kClaim, ""); error != 0) {
+      errno = error;
+      return platform::ClaimResult::kFailed;
+    }
+  }
   return platform::system_hooks().try_claim_working_folder();
 }
 
 void fake_pause_point(PausePoint where) {
+  std::function<void(PausePoint)> action;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    action = pause_action;
+  }
+  if (action) action(where);
   std::unique_lock<std::mutex> hold(fake_lock);
   Pause& pause = pauses[where];
   if (!pause.armed) return;
@@ -371,6 +473,10 @@ void install() {
     status_contents.clear();
     bytes_read.clear();
     most_written = 0;
+    faults.clear();
+    faults_failed = 0;
+    thread_starter = nullptr;
+    pause_action = nullptr;
     release_all_locked();
   }
   platform::install(&kFakeHooks);
@@ -383,6 +489,8 @@ void uninstall() {
   seek_action = nullptr;
   read_action = nullptr;
   write_action = nullptr;
+  pause_action = nullptr;
+  thread_starter = nullptr;
   release_all_locked();
 }
 
@@ -435,6 +543,7 @@ int calls_under_lock() {
 void record_status_writes() {
   std::lock_guard<std::mutex> hold(fake_lock);
   recording_status = true;
+  status_contents.clear();
 }
 
 std::vector<std::string> status_writes() {
@@ -445,6 +554,11 @@ std::vector<std::string> status_writes() {
 void set_thread_mode(ThreadMode mode) {
   std::lock_guard<std::mutex> hold(fake_lock);
   thread_mode = mode;
+}
+
+void set_thread_starter(ThreadStarter starter) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  thread_starter = starter;
 }
 
 void set_clock_fails(bool fails) {
@@ -509,6 +623,22 @@ void clear_file_faults() {
   write_fault_text.clear();
   most_read = 0;
   most_written = 0;
+  faults.clear();
+}
+
+void inject(const Fault& fault) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  faults.push_back(fault);
+}
+
+int faults_hit() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return faults_failed;
+}
+
+void on_pause(std::function<void(PausePoint)> action) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  pause_action = std::move(action);
 }
 
 void set_random_faults(double chance, unsigned seed) {

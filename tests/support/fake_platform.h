@@ -6,9 +6,11 @@
 // holding the printer-state lock is counted.
 #pragma once
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/pause_point.h"
@@ -43,11 +45,15 @@ void on_sleep(std::function<void(int ms)> action);
 int calls_under_lock();
 
 // From now on the content of every status file that is put in place (renamed
-// to its name) is kept, in order.
+// to its name) is kept, in order (what was kept before is dropped).
 void record_status_writes();
 std::vector<std::string> status_writes();
 
 void set_thread_mode(ThreadMode mode);
+// From now on threads are started by starter instead (a scheduler's own);
+// nullptr: as the thread mode says.
+using ThreadStarter = bool (*)(std::function<void()> body, std::thread::id* id);
+void set_thread_starter(ThreadStarter starter);
 void set_clock_fails(bool fails);
 // Opening or creating (replacing onto) a file whose name contains the text
 // fails with errno.
@@ -75,6 +81,35 @@ void on_write(std::function<void(const std::string& path)> action);
 void on_seek(std::function<void()> action);
 void clear_file_faults();
 
+// The platform calls that can fail, for faults injected one at a time.
+enum class Call {
+  kOpenSource,   // a job's source opened by name
+  kCreate,       // a file created anew (an output, a status temporary)
+  kRead,
+  kWrite,
+  kClose,        // the file is closed all the same, as a system's close does
+  kIdentify,
+  kRewind,
+  kCut,
+  kReplace,      // matched by either name
+  kRemove,
+  kClaim,        // the folder claim: kFailed
+  kThreadStart,
+  kClock,        // the local time
+};
+struct Fault {
+  Call call = Call::kWrite;
+  std::string name;   // only calls on a file whose name holds this; "" any
+  int error = EIO;    // errno of the failed call
+  int skip = 0;       // matching calls that go through before the first fails
+  int times = 1;      // matching calls that fail, then the fault is spent
+  long long room = 0; // kWrite: bytes the failing write still puts in first
+};
+// Adds a fault; install() and clear_file_faults() take them all away.
+void inject(const Fault& fault);
+// Calls the injected faults have failed so far.
+int faults_hit();
+
 // From now on each thread start, clock reading, creation of an output or
 // status file and rename fails with the given chance (0 turns this off).
 void set_random_faults(double chance, unsigned seed);
@@ -86,6 +121,11 @@ struct FaultCounts {
   int total() const { return thread_starts + clock_reads + file_opens + renames; }
 };
 FaultCounts faults_injected();
+
+// Called at every pause point, on the thread that passes it, before it may be
+// held and with no lock of the fake's held: lets a test act at any step of a
+// job's life (count the calls to act at the nth page or line).
+void on_pause(std::function<void(printdesk::platform::PausePoint where)> action);
 
 // Pause points: the next thread to reach `where` stops there until release().
 // Arming is per point; install() and uninstall() let every held thread go.

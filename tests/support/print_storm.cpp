@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "support/test_access.h"
 
 using namespace printdesk;
+using platform::PausePoint;
 
 namespace {
 
@@ -45,6 +48,45 @@ std::string source_text(int request) {
 }
 
 enum { kIdle, kStarting, kPrinting };
+
+// At most this many yields at a page pause while the console has not come
+// to its next prompt.
+constexpr int kPagePauseYields = 64;
+
+// What the harness's threads wait on instead of sleeping: a beat at every
+// pause point the printer passes, every page pause and every prompt. A
+// waiter looks at what it waits for again at each beat.
+struct Pulse {
+  std::mutex lock;
+  std::condition_variable beaten;
+  unsigned long long beats = 0;
+  int guard_expiries = 0;  // waits that saw no beat for ten seconds
+
+  void beat() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ++beats;
+    }
+    beaten.notify_all();
+  }
+  // ready() is asked without the pulse's lock (it may take the printer's).
+  template <class Ready>
+  void wait_until(Ready ready) {
+    for (;;) {
+      unsigned long long seen;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        seen = beats;
+      }
+      if (ready()) return;
+      std::unique_lock<std::mutex> hold(lock);
+      // The limit only guards against a change that came with no beat.
+      if (!beaten.wait_for(hold, std::chrono::seconds(10), [&] { return beats != seen; })) {
+        ++guard_expiries;
+      }
+    }
+  }
+};
 
 int printer_activity() {
   MutexLock hold(printer_state_lock);
@@ -160,64 +202,70 @@ StormResult run_print_storm(const StormOptions& options) {
   std::atomic<std::thread::id> refill_thread{};
   std::atomic<bool> console_done{false};
   std::atomic<int> breaks{0};
+  std::atomic<unsigned long long> prompts{0};
+  Pulse pulse;
+  // What must hold is looked at whenever the printer passes a pause point
+  // or pauses for a page, by the thread that passes it.
+  fake::on_pause([&pulse, &breaks](PausePoint) {
+    if (!printer_state_lock.HeldByMe() && !state_is_sound()) ++breaks;
+    pulse.beat();
+  });
   unsigned pacing_seed = options.seed * 7919u;
   // A typing user mostly lets the printer finish before the next request,
   // sometimes types on once a job prints (so a stop lands mid-job), and now
-  // and then sends requests at once to fill the queue. A page pause takes a
-  // moment of real time; a refill's paced steps take none.
-  fake::on_sleep([&console_thread, &refill_thread, pacing_seed](int ms) {
+  // and then sends requests at once to fill the queue. At a page pause the
+  // worker yields until the console has come to its next prompt (a few
+  // yields at most); a refill's paced steps take no time at all.
+  fake::on_sleep([&](int ms) {
     static thread_local std::mt19937 pace(pacing_seed);
     if (std::this_thread::get_id() == refill_thread.load()) return;
     if (std::this_thread::get_id() != console_thread.load()) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      if (!state_is_sound()) ++breaks;
+      pulse.beat();
+      unsigned long long seen = prompts.load();
+      for (int yields = 0; yields < kPagePauseYields && prompts.load() == seen; ++yields) {
+        std::this_thread::yield();
+      }
       return;
     }
     if (ms != 500) return;
-    static thread_local int prompts = 0;
-    if (++prompts % 100 < 8) return;  // a burst: eight requests at once
+    unsigned long long prompt = ++prompts;
+    pulse.beat();
+    if (prompt % 100 < 8) return;  // a burst: eight requests at once
     unsigned mode = pace() % 4;
     if (mode == 3) return;
-    // Up to 40 ms by the clock: a sleep of 20 us is a mere yield where
-    // the system sleeps in whole milliseconds (Windows).
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-    while (std::chrono::steady_clock::now() < give_up) {
+    pulse.wait_until([mode] {
       int state = printer_activity();
-      if (state == kIdle || (mode == 2 && state == kPrinting)) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
+      return state == kIdle || (mode == 2 && state == kPrinting);
+    });
   });
   if (options.fault_chance > 0) fake::set_random_faults(options.fault_chance, options.seed);
 
   testing::internal::CaptureStdout();
-  std::thread monitor([&] {
-    while (!console_done.load()) {
-      if (!state_is_sound()) ++breaks;
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-  });
   double paper_refilled = 0;
   double ink_refilled = 0;
+  // Refills come late, once a page has left the stock short, so some jobs
+  // find it short first.
   std::thread refiller([&] {
     refill_thread = std::this_thread::get_id();
-    while (!console_done.load()) {
-      double paper;
-      double ink;
-      {
+    for (;;) {
+      double request[2] = {0, 0};
+      pulse.wait_until([&] {
+        if (console_done.load()) return true;
         MutexLock hold(printer_state_lock);
-        paper = Real_Ink_paper[0];
-        ink = Real_Ink_paper[1];
-      }
-      // Only the refill raises the stock, so these stay within capacity.
-      // Refills come late, so some jobs find the stock short first.
-      double request[2] = {paper < 3 ? 20.0 : 0.0, paper >= 3 && ink < 300 ? 2777.0 : 0.0};
-      if (request[0] > 0 || request[1] > 0) {
-        double asked[2] = {request[0], request[1]};
-        Refill_ink_paper(ink_paper_data, request);
-        paper_refilled += asked[0];
-        ink_refilled += asked[1];
-        ++result.refills;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+        double paper = Real_Ink_paper[0];
+        double ink = Real_Ink_paper[1];
+        // Only the refill raises the stock, so these stay within capacity.
+        request[0] = paper < 3 ? 20.0 : 0.0;
+        request[1] = paper >= 3 && ink < 300 ? 2777.0 : 0.0;
+        return request[0] > 0 || request[1] > 0;
+      });
+      if (console_done.load()) break;
+      double asked[2] = {request[0], request[1]};
+      Refill_ink_paper(ink_paper_data, request);
+      paper_refilled += asked[0];
+      ink_refilled += asked[1];
+      ++result.refills;
     }
   });
 
@@ -239,12 +287,14 @@ StormResult run_print_storm(const StormOptions& options) {
   }
   console.get();
   console_done = true;
-  monitor.join();
+  pulse.beat();
   refiller.join();
   std::string out = testing::internal::GetCapturedStdout();
   set_console_text(std::nullopt);
   fake::on_sleep(nullptr);
+  fake::on_pause(nullptr);
   fake::set_random_faults(0.0, 0);
+  result.guard_expiries = pulse.guard_expiries;
 
   result.invariant_breaks = breaks.load();
   result.faults = fake::faults_injected().total();
@@ -280,5 +330,5 @@ void report_storm(const char* name, const StormResult& r) {
       << " cannot_create=" << r.cannot_create << " cannot_start=" << r.cannot_start
       << " refills=" << r.refills << " faults=" << r.faults
       << " hangs=" << (r.finished ? 0 : 1) << " invariant_breaks=" << r.invariant_breaks
-      << " lost=" << r.lost() << "\n";
+      << " lost=" << r.lost() << " guard_expiries=" << r.guard_expiries << "\n";
 }

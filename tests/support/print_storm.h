@@ -1,7 +1,8 @@
 // A storm of print requests through a program's print mode on the fake clock
 // with real job threads, while refills run and stop requests come at random
 // moments; afterwards every request is accounted for from what the system
-// wrote and printed. Runs in the current folder.
+// wrote and printed. The harness never sleeps: its threads wait for the
+// printer's pause points or yield. Runs in the current folder.
 #pragma once
 
 #include "console/main_menu.h"
@@ -35,6 +36,7 @@ struct StormResult {
   double paper = 0, paper_expected = 0;
   double ink = 0, ink_expected = 0;
   bool idle_at_end = false;
+  int guard_expiries = 0;     // harness waits that saw no change for ten seconds
 
   int accounted() const {
     return printed + stopped + skipped + stopped_measuring + refused + overflowed + missing +

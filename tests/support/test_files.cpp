@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "support/line_ends.h"
 
@@ -56,4 +57,18 @@ std::string without_stamps(const std::string& output) {
 bool is_stamp_line(const std::string& line) {
   static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
   return std::regex_match(line, kStamp);
+}
+
+Charged charged_for(const std::string& output) {
+  Charged charged;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (is_stamp_line(line)) {
+      ++charged.sheets;
+    } else {
+      charged.ink += static_cast<long long>(line.size()) + 1;
+    }
+  }
+  return charged;
 }

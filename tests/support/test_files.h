@@ -16,3 +16,12 @@ bool is_output_name(const std::string& name);
 bool is_stamp_line(const std::string& line);
 // An output's text without its page stamp lines.
 std::string without_stamps(const std::string& output);
+
+// What an output's printing took, read back from it: a sheet for each page
+// stamp, an ink unit for each character of the other lines, their newlines
+// included (a printed line holds at most 30 characters).
+struct Charged {
+  long long sheets = 0;
+  long long ink = 0;
+};
+Charged charged_for(const std::string& output);

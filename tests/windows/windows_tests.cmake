@@ -2,8 +2,8 @@
 # tests/CMakeLists.txt in a Windows build).
 
 # Under Wine every file call is a round trip to the wineserver, which all
-# the test programs share: the print storms run at 300 requests there (the
-# Linux builds run them at 2000, under ThreadSanitizer too), and Wine's
+# the test programs share: the print storms run at 300 requests there (as in
+# make test; make test-tsan runs 2000), and Wine's
 # own messages are silenced.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set_target_properties(printdesk_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR

@@ -1,0 +1,218 @@
+// A stop or a signal at each step of a job's life, made to land there by
+// the pause points the worker passes (platform/pause_point.h): between two
+// lines of a page, at the admission, at each page written, after the last
+// page before the job leaves the queue, and after its removal. The worker
+// runs on the test's thread; what arrives is done from its pause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "printing/job_queue.h"
+#include "printing/print_engine.h"
+#include "printing/shutdown.h"
+#include "printing/status_file.h"
+#include "printing/waiting_sheets.h"
+#include "state/printer_state.h"
+#include "state/state_change.h"
+#include "support/engine_fixture.h"
+#include "support/test_access.h"
+
+using namespace printdesk;
+using platform::PausePoint;
+
+namespace {
+
+std::string lines_between(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+// The ink the lines take: each "line N\n" whole.
+double ink_between(int first, int last) {
+  return static_cast<double>(lines_between(first, last).size());
+}
+
+std::string status(int paper, int ink, const std::string& head, int printing_flag,
+                   const std::string& next, int sheets) {
+  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
+         std::to_string(printing_flag) + "\n0\n" + next + "\n" + std::to_string(sheets) + "\n";
+}
+
+// Calls act at the nth time the worker passes `where`.
+void at_pause(PausePoint where, int nth, std::function<void()> act) {
+  auto seen = std::make_shared<int>(0);
+  fake::on_pause([=](PausePoint passed) {
+    if (passed == where && ++*seen == nth) act();
+  });
+}
+
+class JobStepsTest : public EngineTest {
+ protected:
+  // The letter's three pages take 71, 80 and 24 ink, the memo's page 21.
+  void SetUp() override {
+    EngineTest::SetUp();
+    write_file("letter.txt", numbered_lines(23));
+    write_file("memo.txt", numbered_lines(3));
+  }
+  // The letter, then the memo, queued as their job threads leave them.
+  std::string print_letter_and_memo() {
+    push_Queue("userA", "letter.txt");
+    push_Queue("userB", "memo.txt");
+    worker_running = true;
+    start_capture();
+    print();
+    return captured();
+  }
+};
+
+// A stop between two lines of a page ends the job before the next line:
+// the page keeps the lines written so far, with no stamp and no sheet, and
+// the rest of the queue is skipped.
+TEST_F(JobStepsTest, StopBetweenTwoLinesOfAPageEndsTheJobBeforeTheNextLine) {
+  const std::string page1 = lines_between(1, 10) + stamp(0);
+  struct Row {
+    int before_line;
+    std::string letter;
+    double paper;
+    double ink;
+  };
+  const Row rows[] = {
+      {2, lines_between(1, 1), 100, ink_between(1, 1)},
+      {10, lines_between(1, 9), 100, ink_between(1, 9)},
+      {11, page1, 99, ink_between(1, 10)},
+      {14, page1 + lines_between(11, 13), 99, ink_between(1, 13)},
+      {23, page1 + lines_between(11, 20) + stamp(1) + lines_between(21, 22), 98,
+       ink_between(1, 22)},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    fake::set_time(fake::kStartTime);
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    at_pause(PausePoint::kWorkerBeforeLine, row.before_line, [] {
+      MutexLock hold(printer_state_lock);
+      Stop_Signal = 1;
+    });
+    EXPECT_EQ(print_letter_and_memo(), "") << row.before_line;
+    EXPECT_EQ(read_file("20261222101500.txt"), row.letter) << row.before_line;
+    // The memo is admitted after the stop and prints nothing.
+    std::string memo = row.before_line <= 11 ? "20261222101500-1.txt"
+                                               : row.before_line <= 21 ? "20261222101501.txt"
+                                                                       : "20261222101502.txt";
+    EXPECT_EQ(output_files().size(), 2u) << row.before_line;
+    EXPECT_EQ(read_file(memo), "") << row.before_line;
+    EXPECT_EQ(Real_Ink_paper[0], row.paper) << row.before_line;
+    EXPECT_EQ(Real_Ink_paper[1], kInkCapacity - row.ink) << row.before_line;
+    EXPECT_EQ(arraysize, 0);
+    EXPECT_EQ(Stop_Signal, 0);
+    EXPECT_FALSE(worker_running);
+  }
+}
+
+// A signal at each step of the letter's and the memo's lives: the report
+// names the output it leaves incomplete and each job not printed, never a
+// job whose last page is in; the outputs hold whole pages only; the queue
+// stays as reported; and the status file keeps the last snapshot written
+// before the signal, with none after it.
+TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
+  const std::string page1 = lines_between(1, 10) + stamp(0);
+  const std::string letter = page1 + lines_between(11, 20) + stamp(1) +
+                             lines_between(21, 23) + stamp(2);
+  const std::string memo = numbered_lines(3) + stamp(2);
+  const std::string letter_left =
+      "Output file 20261222101500.txt is incomplete: a signal ended the printing of "
+      "letter.txt for userA\n";
+  const std::string memo_left = "Queued job memo.txt for userB was not printed\n";
+  const std::string queued = status(100, 300000, "userA", 0, "userB", 1);
+  const std::string admitted = status(100, 300000, "userA", 1, "userB", 1);
+  const std::string letter_removed = status(97, 299825, "userB", 1, "notexist", 0);
+  const std::string memo_printed = status(96, 299804, "userB", 1, "notexist", 0);
+  struct Row {
+    const char* step;
+    PausePoint where;
+    int nth;
+    std::string report;
+    std::map<std::string, std::string> outputs;
+    std::string status;  // the last written before the signal
+    int queued_after;
+  };
+  const Row rows[] = {
+      {"run starts", PausePoint::kWorkerStarts, 1,
+       "Queued job letter.txt for userA was not printed\n" + memo_left, {}, queued, 2},
+      {"letter admitted", PausePoint::kJobAdmitted, 1, letter_left + memo_left,
+       {{"20261222101500.txt", ""}}, queued, 2},
+      {"before its first line", PausePoint::kWorkerBeforeLine, 1, letter_left + memo_left,
+       {{"20261222101500.txt", ""}}, admitted, 2},
+      {"page 1 written", PausePoint::kPageWritten, 1, letter_left + memo_left,
+       {{"20261222101500.txt", page1}}, admitted, 2},
+      {"within page 2", PausePoint::kWorkerBeforeLine, 14, letter_left + memo_left,
+       {{"20261222101500.txt", page1}}, status(99, 299929, "userA", 1, "userB", 1), 2},
+      {"last page written", PausePoint::kPageWritten, 3, memo_left,
+       {{"20261222101500.txt", letter}}, status(98, 299849, "userA", 1, "userB", 1), 2},
+      {"letter done, not removed", PausePoint::kJobDone, 1, memo_left,
+       {{"20261222101500.txt", letter}}, status(97, 299825, "userA", 1, "userB", 1), 2},
+      {"letter removed", PausePoint::kWorkerBeforeEmptyTest, 1, memo_left,
+       {{"20261222101500.txt", letter}}, letter_removed, 1},
+      {"memo admitted", PausePoint::kJobAdmitted, 2,
+       "Output file 20261222101502.txt is incomplete: a signal ended the printing of "
+       "memo.txt for userB\n",
+       {{"20261222101500.txt", letter}, {"20261222101502.txt", ""}}, letter_removed, 1},
+      {"memo done, not removed", PausePoint::kJobDone, 2, "",
+       {{"20261222101500.txt", letter}, {"20261222101502.txt", memo}}, memo_printed, 1},
+      {"memo removed", PausePoint::kWorkerBeforeEmptyTest, 2, "",
+       {{"20261222101500.txt", letter}, {"20261222101502.txt", memo}}, memo_printed, 0},
+      {"run over, not yet reported", PausePoint::kWorkerFoundQueueEmpty, 1, "",
+       {{"20261222101500.txt", letter}, {"20261222101502.txt", memo}}, memo_printed, 0},
+  };
+  for (const Row& row : rows) {
+    reset_printer_state();
+    fake::set_time(fake::kStartTime);
+    forget_known_sheet_needs();
+    for (const std::string& name : output_files()) std::filesystem::remove(name);
+    std::filesystem::remove(kStatusFileName);
+    fake::record_status_writes();
+    report_state_change = Screen_Interface;
+    std::string report = "(no signal)";
+    std::size_t writes_at_signal = 0;
+    at_pause(row.where, row.nth, [&] {
+      report = stop_for_signal(std::chrono::milliseconds(0));
+      writes_at_signal = fake::status_writes().size();
+    });
+    // As the memo's job thread leaves the status file.
+    push_Queue("userA", "letter.txt");
+    push_Queue("userB", "memo.txt");
+    measure_waiting_jobs();
+    Screen_Interface();
+    worker_running = true;
+    start_capture();
+    print();
+    EXPECT_EQ(captured(), "") << row.step;
+
+    EXPECT_EQ(report, row.report) << row.step;
+    std::map<std::string, std::string> outputs;
+    long long sheets = 0;
+    long long ink = 0;
+    for (const std::string& name : output_files()) {
+      outputs[name] = read_file(name);
+      Charged charged = charged_for(outputs[name]);
+      sheets += charged.sheets;
+      ink += charged.ink;
+    }
+    EXPECT_EQ(outputs, row.outputs) << row.step;
+    EXPECT_EQ(Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets)) << row.step;
+    EXPECT_EQ(Real_Ink_paper[1], kInkCapacity - static_cast<double>(ink)) << row.step;
+    EXPECT_EQ(arraysize, row.queued_after) << row.step;
+    std::vector<std::string> writes = fake::status_writes();
+    EXPECT_EQ(writes.size(), writes_at_signal) << row.step << ": a status write after the signal";
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), row.status) << row.step;
+    EXPECT_EQ(read_file(kStatusFileName), row.status) << row.step;
+    shutting_down = false;
+  }
+}
+
+}  // namespace
