@@ -1,8 +1,8 @@
 // A signal that ends the programs in the middle of a job: what they tell on
 // standard error, their exit status, how soon they end, and that the
 // interrupted output holds whole stamped pages only. The signal is sent
-// once a page is out and the second job waits, in the pause before the
-// next page. On the scaled clock, and once on the real one, where that
+// once the second page is out and the second job waits, in the pause
+// before the third page. On the scaled clock, and once on the real one, where that
 // pause is a second long: the program must end at once, not when it is over.
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ TEST_P(SignalTest, MidJobItTellsWhatIsIncompleteAndWhatWasNotPrinted) {
     // closing the console (reported as 15 and 1) cannot be sent to it here.
     GTEST_SKIP() << "no Windows event of this signal under Wine";
   }
-  // Twenty pages on the scaled clock, whose pauses outlast the wait for the
-  // first; five on the real one, a second apart.
+  // Twenty pages on the scaled clock, whose pauses outlast the waits for
+  // the second; five on the real one, a second apart.
   const int lines = c.real_clock ? 50 : kLongJobLines;
   write_file("long.txt", numbered_lines(lines));
   write_file("memo.txt", "memo\n");
@@ -51,10 +51,9 @@ TEST_P(SignalTest, MidJobItTellsWhatIsIncompleteAndWhatWasNotPrinted) {
   ASSERT_TRUE(program.send("2\nuserA long.txt\nuserB memo.txt\n"));
   const std::string out = kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt;
   ASSERT_TRUE(program.read_until(out)) << program.out();
-  // The next page to come out: the signal is sent at the start of its pause
-  // (on the real clock the first page came before the memo's request).
-  int seen = count_of(first_printout(), "\n");
-  ASSERT_TRUE(wait_for_printed_lines(seen / 11 * 11 + 11));
+  // Then the second page: the signal comes at the start of its pause (the
+  // console's last prompt comes with that page, on either clock).
+  ASSERT_TRUE(wait_for_printed_lines(2 * 11));
   auto signalled = std::chrono::steady_clock::now();
   ASSERT_TRUE(program.send_signal(c.signo));
   int status = program.wait_exit(15000);
