@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/intervals.h"
 #include "screen/steady_ms.h"
 #include "state/status_format.h"
 
@@ -12,7 +13,9 @@ void start_watch(PanelWatch& watch, const std::string& folder, bool poll_only) {
   platform::start_watch(watch.notices, folder, kStatusFileName, poll_only);
 }
 
-int wait_ms(const PanelWatch& watch) { return platform::watching(watch.notices) ? -1 : kPollMs; }
+int wait_ms(const PanelWatch& watch) {
+  return platform::watching(watch.notices) ? -1 : interval_ms(kPollMs);
+}
 
 Presence check_presence(PanelWatch& watch) {
   platform::check_watched_folder(watch.notices);
@@ -31,12 +34,13 @@ Presence check_presence(PanelWatch& watch) {
 void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only) {
   start_watch(follow.watch, folder, poll_only);
   follow.printdesk = check_presence(follow.watch);
-  follow.check_due_ms = steady_ms() + kCheckMs;
+  follow.check_due_ms = steady_ms() + interval_ms(kCheckMs);
 }
 
 int follow_timeout_ms(const FolderFollow& follow) {
   int timeout = wait_ms(follow.watch);
-  int until = static_cast<int>(std::clamp(follow.check_due_ms - steady_ms(), 0LL, 1LL * kCheckMs));
+  int until = static_cast<int>(
+      std::clamp(follow.check_due_ms - steady_ms(), 0LL, 1LL * interval_ms(kCheckMs)));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 
@@ -51,7 +55,7 @@ bool follow_wake(FolderFollow& follow, bool timed_out, bool notice) {
     Presence now = check_presence(watch);
     if (now != follow.printdesk || (watched && !platform::watching(watch.notices))) look = true;
     follow.printdesk = now;
-    follow.check_due_ms = steady_ms() + kCheckMs;
+    follow.check_due_ms = steady_ms() + interval_ms(kCheckMs);
   }
   // Watched again after a folder came back: it may hold a file already.
   if (!platform::watching(watch.notices) && platform::rewatch(watch.notices)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "screen/intervals.h"
 #include "screen/web_json.h"
 #include "screen/web_page.h"
 
@@ -52,7 +53,8 @@ bool feed_events(EventFeed& feed, httplib::DataSink& sink) {
     // The browser tries again this soon after losing the stream.
     text = "retry: 2000\n\n";
   } else {
-    state = next_state(*feed.board, feed.seen, std::chrono::milliseconds(kAliveMs));
+    state = next_state(*feed.board, feed.seen,
+                       std::chrono::milliseconds(interval_ms(kAliveMs)));
   }
   if (state.closed) {
     sink.done();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/web_socket.h"
+#include "screen/intervals.h"
 #include "screen/web_connection.h"
 #include "screen/web_routes.h"
 
@@ -83,8 +84,8 @@ bool start_web_server(WebServer& server, WebBoard& board, const WebAddress& addr
   // (SO_REUSEPORT); only a quick restart is let through here.
   http.set_socket_options([](socket_t socket) { platform::reuse_address(socket); });
   http.set_payload_max_length(kRequestBytes);
-  http.set_read_timeout(kRequestMs / 1000, 0);
-  http.set_write_timeout(kWriteMs / 1000, 0);
+  http.set_read_timeout(std::chrono::milliseconds(interval_ms(kRequestMs)));
+  http.set_write_timeout(std::chrono::milliseconds(interval_ms(kWriteMs)));
   add_routes(http, board, running->streams);
 
   std::string shown = address_text(address, address.port);

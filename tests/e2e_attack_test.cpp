@@ -1,7 +1,8 @@
 // Names planted in the folder the programs print in, as an attacker would:
 // links, a hard link and FIFOs where the status file's temporaries or job
 // files go. Nothing outside the folder may change, no run may hang, and a
-// job prints only from a regular file inside the folder.
+// job prints only from a regular file inside the folder. On the scaled
+// clock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,7 @@
 
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
+#include "support/printouts.h"
 #include "support/program_launch.h"
 #include "support/program_run.h"
 
@@ -75,10 +77,11 @@ std::vector<Attack> attacks() {
       {"status file is a link out", "printdesk",
        "ln -s \"$OUT/secret.txt\" Screen_Interface.txt\n", "2\nuserA memo.txt\n", memo_run,
        {kMemo}},
+      // Measured as a waiting job while the long letter prints.
       {"waiting job is a FIFO", "printdesk", "mkfifo pipe\n",
        "2\nuserA letter.txt\nuserB pipe\n",
        kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt + kNotExist,
-       {numbered_lines(23)}},
+       {numbered_lines(kLongJobLines)}},
   };
   const std::vector<Attack> job_rows = {
       {"job file is a link out", "", "ln -s \"$OUT/secret.txt\" shadow\n",
@@ -121,7 +124,8 @@ class AttackTest : public EngineTest, public testing::WithParamInterface<Attack>
 
   // A shell that plants the names, then becomes the program.
   std::string launcher(const Attack& a) {
-    std::string binary = a.program == "printdesk" ? PRINTDESK_BINARY : PRINTDESK_BASIC_BINARY;
+    std::string binary =
+        a.program == "printdesk" ? PRINTDESK_SCALED_BINARY : PRINTDESK_BASIC_SCALED_BINARY;
     std::string path = (outside_ / "launch.sh").string();
     write_file(path, "#!/bin/sh\nOUT='" + outside_.string() + "'\n" + a.plant + "exec " +
                          launch_shell_command(binary) + "\n");
@@ -135,11 +139,11 @@ class AttackTest : public EngineTest, public testing::WithParamInterface<Attack>
 TEST_P(AttackTest, NothingOutsideChangesNothingHangsOnlyFolderFilesPrint) {
   const Attack& a = GetParam();
   write_file("memo.txt", kMemo);
-  write_file("letter.txt", numbered_lines(23));
+  write_file("letter.txt", numbered_lines(kLongJobLines));
   std::string binary = launcher(a);
   std::map<std::string, std::string> outside_before = contents_of(outside_);
 
-  ProgramRun r = run_program(binary, folder_, {{0, a.input}}, 20000);
+  ProgramRun r = run_program(binary, folder_, a.input, 20000);
 
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);

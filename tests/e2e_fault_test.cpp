@@ -1,16 +1,17 @@
-// Real faults made in the folder the programs print in.
+// Real faults made in the folder the programs print in, on the scaled clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/console_text.h"
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
+#include "support/live_program.h"
+#include "support/printouts.h"
 #include "support/program_run.h"
 
 using namespace printdesk;
@@ -20,7 +21,7 @@ namespace {
 class RealFaultTest : public EngineTest, public testing::WithParamInterface<Program> {
  protected:
   ProgramRun run(const std::string& input) {
-    return run_program(GetParam().binary, folder_, {{0, input}});
+    return run_program(GetParam().binary, folder_, input);
   }
 };
 
@@ -33,10 +34,15 @@ TEST_P(RealFaultTest, JobFileThatIsAFolderIsNotAFile) {
 }
 
 TEST_P(RealFaultTest, FolderWhereTheOutputWouldGoIsLeftAlone) {
-  // Folders under the names of the next few seconds' outputs.
+  // Folders under the names of every output the job could be given. The
+  // scaled clock starts from the real one as the program starts, and then
+  // runs a hundred times as fast: the job is named some seconds after now,
+  // a hundred for each real millisecond the program takes to get to it, so
+  // the folders cover the next 200 seconds.
+  constexpr int kSeconds = 200;
   std::time_t now = std::time(nullptr);
   std::vector<std::string> taken;
-  for (int s = 0; s < 6; ++s) {
+  for (int s = -1; s < kSeconds; ++s) {
     std::time_t when = now + s;
     std::tm local{};
     localtime_r(&when, &local);
@@ -53,25 +59,29 @@ TEST_P(RealFaultTest, FolderWhereTheOutputWouldGoIsLeftAlone) {
     if (!std::filesystem::is_directory(name)) files.push_back(name);
   }
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_NE(files[0].find("-1.txt"), std::string::npos) << files[0];
+  // The name a folder took, with -1.
+  ASSERT_TRUE(files[0].ends_with("-1.txt")) << files[0];
+  std::string base = files[0].substr(0, files[0].size() - 6) + ".txt";
+  EXPECT_NE(std::find(taken.begin(), taken.end(), base), taken.end()) << files[0];
   EXPECT_TRUE(read_file(files[0]).starts_with("memo\n"));
   for (const std::string& name : taken) EXPECT_TRUE(std::filesystem::is_directory(name));
 }
 
 TEST_P(RealFaultTest, JobFileRemovedBeforeItsTurn) {
-  write_file("letter.txt", numbered_lines(23));
+  write_file("long.txt", numbered_lines(kLongJobLines));
   write_file("doomed.txt", "never printed\n");
-  // The letter prints from about 0.5 s to 2.5 s; the second job is queued at
-  // about 1 s and its file removed at 1.7 s, before its turn.
-  std::thread remover([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1700));
-    std::filesystem::remove("doomed.txt");
-  });
-  ProgramRun r = run("2\nuserA letter.txt\nuserB doomed.txt\n");
-  remover.join();
-  EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
-                       "Not exist File!!.\n\n");
-  EXPECT_EQ(r.exit_status, 0);
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.send("2\nuserA long.txt\nuserB doomed.txt\n"));
+  // Queued behind the long job, and removed while that still prints.
+  ASSERT_TRUE(program.read_until("Waiting Number is 1\n")) << program.out();
+  std::filesystem::remove("doomed.txt");
+  ASSERT_LT(count_of(first_printout(), "line "), kLongJobLines)
+      << "the long job had printed before the file was removed";
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.out(), kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
+                               "Not exist File!!.\n\n");
   EXPECT_EQ(output_files().size(), 1u);
 }
 
@@ -84,7 +94,7 @@ using StatusFaultTest = EngineTest;
 TEST_F(StatusFaultTest, FolderNamedLikeTheStatusFileDoesNotStopPrinting) {
   std::filesystem::create_directory("Screen_Interface.txt");
   write_file("memo.txt", "memo\n");
-  ProgramRun r = run_program(PRINTDESK_BINARY, folder_, {{0, "2\nuserA memo.txt\n"}});
+  ProgramRun r = run_program(PRINTDESK_SCALED_BINARY, folder_, "2\nuserA memo.txt\n");
   EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(std::filesystem::is_directory("Screen_Interface.txt"));

@@ -1,18 +1,18 @@
-// The real programs started and run in ways nobody planned for: with their
+// The programs started and run in ways nobody planned for: with their
 // standard streams closed, with a console nobody reads, beside another
 // printdesk, with a job file of gigabytes of holes, and ended by the exit
-// choice while a job prints.
+// choice while a job prints. On the scaled clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
+#include "support/printouts.h"
 #include "support/program_launch.h"
 #include "state/status_format.h"
 #include "support/console_text.h"
@@ -25,17 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Clock = std::chrono::steady_clock;
-
-// Waits (real time) until check() holds; false when it did not in time.
-template <typename Check>
-bool eventually(Check check, int timeout_ms = 20000) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!check()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 class HostileStartTest : public EngineTest {
  protected:
@@ -80,31 +69,31 @@ TEST_P(ClosedStreamTest, APrintoutHoldsOnlyItsJobsText) {
     // programs' null device for a missing stream is a unit test there.
     GTEST_SKIP() << "closed POSIX descriptors have no Windows meaning under Wine";
   }
-  write_file("letter.txt", numbered_lines(23));  // three pages, two pauses
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
   LiveProgram program(launcher(GetParam().binary, GetParam().redirections), folder_);
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.send("2\nuserA letter.txt\n"));
-  ASSERT_TRUE(eventually([this] {
-    std::vector<std::string> outputs = output_files();
-    return !outputs.empty() && count_of(read_file(outputs[0]), "\n") >= 11;
-  }));
+  ASSERT_TRUE(wait_for_printed_lines(11));
   ASSERT_TRUE(program.send("return main\n4\n"));
   EXPECT_EQ(program.wait_exit(5000), 0);
   EXPECT_EQ(program.out(), "");
   std::vector<std::string> outputs = output_files();
   ASSERT_EQ(outputs.size(), 1u);
-  std::string printed = without_stamps(read_file(outputs[0]));
-  EXPECT_TRUE(printed == numbered_lines(10) || printed == numbered_lines(20)) << printed;
-  if (std::string(GetParam().binary) == PRINTDESK_BINARY) {
+  // Whole pages of the letter only, the exit having cut it short.
+  std::string printout = read_file(outputs[0]);
+  int pages = whole_pages(printout);
+  EXPECT_GE(pages, 1) << printout;
+  EXPECT_LT(pages, kLongJobLines / 10);
+  if (std::string(GetParam().binary) == PRINTDESK_SCALED_BINARY) {
     EXPECT_EQ(count_of(read_file(kStatusFileName), "\n"), 7);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ClosedStreamTest,
-    testing::Values(Closed{"basic_without_stdout_and_stderr", PRINTDESK_BASIC_BINARY,
+    testing::Values(Closed{"basic_without_stdout_and_stderr", PRINTDESK_BASIC_SCALED_BINARY,
                            ">&- 2>&-"},
-                    Closed{"printdesk_without_stdout_and_stderr", PRINTDESK_BINARY,
+                    Closed{"printdesk_without_stdout_and_stderr", PRINTDESK_SCALED_BINARY,
                            ">&- 2>&-"}),
     [](const testing::TestParamInfo<Closed>& row) { return std::string(row.param.what); });
 
@@ -113,7 +102,7 @@ class HostileRunTest : public HostileStartTest, public testing::WithParamInterfa
 // The console nobody reads fills its pipe; the worker's message for a job
 // whose file is missing must not hold the queue behind it.
 TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
-  write_file("letter.txt", numbered_lines(23));  // three pages, two pauses
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
   write_file("memo.txt", "memo\n");
   LiveProgram program(GetParam().binary, folder_);
   ASSERT_TRUE(program.started());
@@ -130,10 +119,11 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
            count_of(read_file(outputs[1]), "\n") == 2;
   })) << "the job behind the missing file was not printed";
   if (GetParam().writes_status) {
-    constexpr int kInk = 9 * 7 + 14 * 8 + 5;
-    EXPECT_TRUE(eventually([] {
+    const std::size_t ink = numbered_lines(kLongJobLines).size() + 5;
+    const std::string paper = std::to_string(100 - kLongJobLines / 10 - 1);
+    EXPECT_TRUE(eventually([&] {
       return read_file(kStatusFileName) ==
-             "96\n" + std::to_string(300000 - kInk) + "\nuserC\n0\n0\nnotexist\n0\n";
+             paper + "\n" + std::to_string(300000 - ink) + "\nuserC\n0\n0\nnotexist\n0\n";
     })) << read_file(kStatusFileName);
   }
   // A reader that comes back gets every message, in order.
@@ -148,7 +138,7 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
 }
 
 TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
-  write_file("long.txt", numbered_lines(50));  // five pages, a second apart
+  write_file("long.txt", numbered_lines(kLongJobLines));  // twenty pages
   write_file("memo.txt", "memo\n");
   std::string err = (outside_ / "err.txt").string();
   LiveProgram program(launcher(GetParam().binary, "2>'" + err + "'"), folder_);
@@ -156,10 +146,7 @@ TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
   ASSERT_TRUE(program.send("2\nuserA long.txt\nuserB memo.txt\n"));
   // The exit comes once the first page is out and the memo waits.
   ASSERT_TRUE(program.read_until("Waiting Number is 1\n"));
-  ASSERT_TRUE(eventually([this] {
-    std::vector<std::string> outputs = output_files();
-    return !outputs.empty() && count_of(read_file(outputs[0]), "\n") >= 11;
-  }));
+  ASSERT_TRUE(wait_for_printed_lines(11));
   ASSERT_TRUE(program.send("return main\n4\n"));
   EXPECT_EQ(program.wait_exit(5000), 0);
   EXPECT_TRUE(program.out().ends_with(kMenu + "Goodbye.\n")) << program.out();
@@ -179,7 +166,7 @@ TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
 // Holes take no room on the disk and read as NUL bytes, which take no ink:
 // counted by reading, such a file held the printer for seconds a gigabyte.
 TEST_P(HostileRunTest, AJobFileOfGigabytesOfHolesHoldsNoRequestUp) {
-  write_file("letter.txt", numbered_lines(23));  // three pages, two pauses
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
   write_file("nul.txt", "");
   fs::resize_file("nul.txt", 64LL << 30);
   write_file("memo.txt", "memo\n");
@@ -187,12 +174,13 @@ TEST_P(HostileRunTest, AJobFileOfGigabytesOfHolesHoldsNoRequestUp) {
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.send("2\nuserA letter.txt\nuserB nul.txt\n"));
   ASSERT_TRUE(program.read_until("Waiting Number is 1\n"));
-  // The next request is read after the console's half-second pause, and
-  // answered at once, whatever the waiting job's file.
+  // The next request is read after the console's pause, and answered at
+  // once, whatever the waiting job's file: within a second of real time
+  // (reading the file, where the system cannot tell holes, is real work).
   Clock::time_point asked = Clock::now();
   ASSERT_TRUE(program.send("userC memo.txt\n"));
   ASSERT_TRUE(program.read_until("Waiting Number is 2\n", 5000));
-  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500 + 1000));
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(kScaledPromptPauseMs + 1000));
   if (PRINTDESK_TELLS_HOLES) {
     // Its holes are counted, not read: refused for paper at once.
     EXPECT_TRUE(program.read_until("Paper is not enough...Request Admin\n\n", 10000));
@@ -207,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, HostileRunTest, testing::ValuesIn(kPrograms))
 // second one prints but leaves it alone, so the panel shows the first.
 TEST_F(HostileStartTest, ASecondPrintdeskInTheFolderWritesNoStatusFile) {
   write_file("memo.txt", "memo\n");
-  LiveProgram first(PRINTDESK_BINARY, folder_);
+  LiveProgram first(PRINTDESK_SCALED_BINARY, folder_);
   ASSERT_TRUE(first.started());
   ASSERT_TRUE(first.read_until(kMenu));
   ASSERT_TRUE(eventually([] { return file_exists(kStatusFileName); }));
@@ -215,7 +203,7 @@ TEST_F(HostileStartTest, ASecondPrintdeskInTheFolderWritesNoStatusFile) {
 
   ProgramStart start;
   start.capture_err = true;
-  ProgramRun second = run_program(PRINTDESK_BINARY, folder_, {{0, "2\nuserA memo.txt\n"}},
+  ProgramRun second = run_program(PRINTDESK_SCALED_BINARY, folder_, "2\nuserA memo.txt\n",
                                   20000, start);
   EXPECT_EQ(second.exit_status, 0);
   EXPECT_EQ(second.out, kMenu + kPrompt + kPrompt);

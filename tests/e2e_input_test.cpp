@@ -1,6 +1,6 @@
-// The real programs meeting console input and output no person types: a
-// token of hundreds of megabytes, CR LF line ends, and a reader that goes
-// away while a job prints.
+// The programs meeting console input and output no person types: a token
+// of hundreds of megabytes, CR LF line ends, and a reader that goes away
+// while a job prints. On the scaled clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
-#include "support/program_run.h"
+#include "support/printouts.h"
 
 using namespace printdesk;
 
@@ -53,14 +53,18 @@ TEST_P(ConsoleInputEndToEndTest, HugeTokenKeepsMemoryFlatAndNamesNoFile) {
 
 TEST_P(ConsoleInputEndToEndTest, CrLfSessionReadsAsLf) {
   write_file("memo.txt", "memo\n");
-  ProgramRun r = run_program(GetParam().binary, folder_,
-                             {{0,
-                               "1\r\nAdmin Reg bob\r\nAdmin Show UserList\r\n5\r\n"
-                               "2\r\nbob memo.txt\r\nreturn main\r\n3\r\n"}});
-  EXPECT_EQ(r.out, kMenu + kAdminMenu + "Complete bob\n" + kAdminMenu +
-                       "-UserList-\nuserA\nuserB\nuserC\nbob\n" + kAdminMenu + kMenu +
-                       kPrompt + kPrompt + kMenu + "99  299995\n" + kMenu);
-  EXPECT_EQ(r.exit_status, 0);
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.send("1\r\nAdmin Reg bob\r\nAdmin Show UserList\r\n5\r\n"
+                           "2\r\nbob memo.txt\r\n"));
+  // The stock is asked for once the memo has printed.
+  ASSERT_TRUE(wait_for_printed_lines(1 + 1));
+  ASSERT_TRUE(program.send("return main\r\n3\r\n"));
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_EQ(program.out(), kMenu + kAdminMenu + "Complete bob\n" + kAdminMenu +
+                               "-UserList-\nuserA\nuserB\nuserC\nbob\n" + kAdminMenu + kMenu +
+                               kPrompt + kPrompt + kMenu + "99  299995\n" + kMenu);
   ASSERT_EQ(output_files().size(), 1u);
   std::string printed = read_file(output_files()[0]);
   EXPECT_EQ(printed.size(), 5u + 20u);
@@ -68,7 +72,7 @@ TEST_P(ConsoleInputEndToEndTest, CrLfSessionReadsAsLf) {
 }
 
 TEST_P(ConsoleInputEndToEndTest, ReaderGoneMidJobStillPrintsEveryJob) {
-  std::string letter = numbered_lines(23);  // three pages, two 1 s pauses
+  std::string letter = numbered_lines(kLongJobLines);  // twenty pages
   write_file("letter.txt", letter);
   write_file("memo.txt", "memo\n");
   LiveProgram program(GetParam().binary, folder_);
@@ -83,8 +87,8 @@ TEST_P(ConsoleInputEndToEndTest, ReaderGoneMidJobStillPrintsEveryJob) {
 
   ASSERT_EQ(output_files().size(), 2u);
   std::string printed = read_file(output_files()[0]);
-  EXPECT_EQ(printed.size(), letter.size() + 3 * 20);
-  EXPECT_EQ(count_of(printed, "line "), 23);
+  EXPECT_EQ(printed.size(), letter.size() + kLongJobLines / 10 * 20);
+  EXPECT_EQ(count_of(printed, "line "), kLongJobLines);
   std::string memo = read_file(output_files()[1]);
   EXPECT_EQ(memo.size(), 5u + 20u);
   EXPECT_TRUE(memo.starts_with("memo\n")) << memo;

@@ -3,6 +3,7 @@
 // as the platform ends it (CR LF for the Windows programs). Where the tests
 // run the Windows programs, the Linux build's printdesk beside them is run
 // on the same input, and the Windows bytes must be its bytes with CR LF.
+// On the scaled clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/line_ends.h"
+#include "support/printouts.h"
 #include "support/program_run.h"
 
 using namespace printdesk;
@@ -42,8 +44,17 @@ std::string session_transcript() {
 
 void copy_samples(const fs::path& folder) {
   for (const char* sample : {"letter.txt", "memo.txt", "minutes.txt"}) {
-    fs::copy_file(fs::path(PRINTDESK_SOURCE_SAMPLES) / sample, folder / sample);
+    fs::copy_file(fs::path(PRINTDESK_SOURCE_SAMPLES) / sample, folder / sample,
+                  fs::copy_options::overwrite_existing);
   }
+}
+
+// For the session, whose memo must come while the letter prints: on the
+// scaled clock the samples' letter prints in 20 ms, as little as two of the
+// console's pauses, so the session's letter is twenty pages.
+void copy_samples_for_session(const fs::path& folder) {
+  copy_samples(folder);
+  write_file((folder / "letter.txt").string(), numbered_lines(kLongJobLines));
 }
 
 // The letter as printed: its lines (none is longer than 30 characters with
@@ -73,15 +84,15 @@ std::string letter_as_printed(const std::string& output, std::string_view line_e
 class SessionTest : public EngineTest, public testing::WithParamInterface<Program> {};
 
 TEST_P(SessionTest, TheReadmeSessionByteForByte) {
-  copy_samples(folder_);
-  ProgramRun r = run_program(GetParam().binary, folder_, {{0, kSessionInput}});
+  copy_samples_for_session(folder_);
+  ProgramRun r = run_program(GetParam().binary, folder_, kSessionInput);
   EXPECT_EQ(r.out_bytes, with_program_line_ends(session_transcript()));
   EXPECT_EQ(r.exit_status, 0);
 }
 
 TEST_P(SessionTest, AJobsOutputFileByteForByte) {
   copy_samples(folder_);
-  ProgramRun r = run_program(GetParam().binary, folder_, {{0, "2\nuserA letter.txt\n"}});
+  ProgramRun r = run_program(GetParam().binary, folder_, "2\nuserA letter.txt\n");
   EXPECT_EQ(r.out_bytes, with_program_line_ends(kMenu + kPrompt + kPrompt));
   EXPECT_EQ(r.exit_status, 0);
   ASSERT_EQ(output_files().size(), 1u);
@@ -102,24 +113,24 @@ TEST(SessionAsOnLinux, TheWindowsBytesAreTheLinuxBytesWithCrLf) {
   fs::path linux_folder = fresh_folder("printdesk-linux-");
   fs::path windows_folder = fresh_folder("printdesk-windows-");
   ASSERT_FALSE(linux_folder.empty() || windows_folder.empty());
-  copy_samples(linux_folder);
-  copy_samples(windows_folder);
-  const std::vector<InputChunk> input = {{0, kSessionInput}};
-  ProgramRun on_linux = run_program(PRINTDESK_LINUX_BINARY, linux_folder, input);
-  ProgramRun on_windows = run_program(PRINTDESK_BINARY, windows_folder, input);
+  copy_samples_for_session(linux_folder);
+  copy_samples_for_session(windows_folder);
+  ProgramRun on_linux = run_program(PRINTDESK_LINUX_SCALED_BINARY, linux_folder, kSessionInput);
+  ProgramRun on_windows = run_program(PRINTDESK_SCALED_BINARY, windows_folder, kSessionInput);
   EXPECT_EQ(on_linux.out_bytes, session_transcript());
   EXPECT_EQ(on_windows.out_bytes, with_program_line_ends(on_linux.out_bytes));
   EXPECT_EQ(bytes_of(windows_folder / "Screen_Interface.txt"),
             with_program_line_ends(bytes_of(linux_folder / "Screen_Interface.txt")));
 
-  const std::vector<InputChunk> job = {{0, "2\nuserA letter.txt\n"}};
+  const std::string job = "2\nuserA letter.txt\n";
   for (const fs::path& folder : {linux_folder, windows_folder}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (is_output_name(entry.path().filename().string())) fs::remove(entry.path());
     }
+    copy_samples(folder);
   }
-  run_program(PRINTDESK_LINUX_BINARY, linux_folder, job);
-  run_program(PRINTDESK_BINARY, windows_folder, job);
+  run_program(PRINTDESK_LINUX_SCALED_BINARY, linux_folder, job);
+  run_program(PRINTDESK_SCALED_BINARY, windows_folder, job);
   auto only_output = [](const fs::path& folder) {
     std::string text;
     for (const auto& entry : fs::directory_iterator(folder)) {

@@ -1,5 +1,6 @@
-// How the real programs start: the locale they are started in, which picks
-// the bytes of the two Korean messages, and their command line.
+// How the programs start: the locale they are started in, which picks the
+// bytes of the two Korean messages (on the scaled clock), and the command
+// line, which the programs as they ship answer before any clock is read.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -72,7 +73,7 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
   ProgramStart start;
   start.env = locale.env;
   ProgramRun r = run_program(program.binary, folder_,
-                             {{0, "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n"}},
+                             "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n",
                              30000, start);
   const std::string exceed =
       "*******Exceed Full Amount of Charging*******\n"
@@ -120,8 +121,8 @@ class CommandLineTest : public EngineTest,
     ProgramStart start;
     start.args = args;
     start.capture_err = true;
-    return run_program(std::get<0>(GetParam()).binary, folder_, {{0, "2\nuserA memo.txt\n"}},
-                       30000, start);
+    return run_program(std::get<0>(GetParam()).binary, folder_, "2\nuserA memo.txt\n", 30000,
+                       start);
   }
 };
 
@@ -154,7 +155,7 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, CommandLineTest,
-    testing::Combine(testing::ValuesIn(kPrograms),
+    testing::Combine(testing::ValuesIn(kRealPrograms),
                      testing::Values(Arguments{{"--help"}, 0}, Arguments{{"--version"}, 0},
                                      Arguments{{"--halp"}, 2}, Arguments{{"--help", "x"}, 2},
                                      Arguments{{"-h"}, 0}, Arguments{{"-h", "--help"}, 2},

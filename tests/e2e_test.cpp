@@ -1,18 +1,17 @@
-// The real programs, run in a temporary folder with scripted input. These
-// take real time (the console's 500 ms pause, the 1 s page pause), so there
-// are few of them.
+// The programs, run in a temporary folder with scripted input, on the
+// scaled clock: the console's pause and a job's page pauses are there, a
+// hundredth as long. What a test sends while a job prints waits for the
+// output it follows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/console_text.h"
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
 #include "support/live_program.h"
+#include "support/printouts.h"
 #include "support/program_run.h"
 
 using namespace printdesk;
@@ -48,13 +47,13 @@ void expect_printed(const std::string& output, const std::string& source, int pa
 
 class EndToEndTest : public EngineTest, public testing::WithParamInterface<Program> {
  protected:
-  ProgramRun run(const std::vector<InputChunk>& input) {
+  ProgramRun run(const std::string& input) {
     return run_program(GetParam().binary, folder_, input);
   }
 };
 
 TEST_P(EndToEndTest, StockAtOnceThenEndOfInput) {
-  ProgramRun r = run({{0, "3\n"}});
+  ProgramRun r = run("3\n");
   EXPECT_EQ(r.out, kMenu + "100  300000\n" + kMenu);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_FALSE(r.timed_out);
@@ -62,9 +61,9 @@ TEST_P(EndToEndTest, StockAtOnceThenEndOfInput) {
 }
 
 TEST_P(EndToEndTest, AdminSessionAndExit) {
-  ProgramRun r = run({{0,
-                       "1\nAdmin Reg kim\nAdmin Del userB\nAdmin Show UserList\n"
-                       "Admin A4 10\nAdmin ink 3e5\n5\n4\n"}});
+  ProgramRun r = run(
+      "1\nAdmin Reg kim\nAdmin Del userB\nAdmin Show UserList\n"
+      "Admin A4 10\nAdmin ink 3e5\n5\n4\n");
   const std::string exceed =
       "*******Exceed Full Amount of Charging*******\n"
       "Able to charge amount of Paper : 0.000000\n"
@@ -78,7 +77,7 @@ TEST_P(EndToEndTest, AdminSessionAndExit) {
 }
 
 TEST_P(EndToEndTest, PrintModeControlRequests) {
-  ProgramRun r = run({{0, "2\nstop print\nnobody memo.txt\nreturn main\n4\n"}});
+  ProgramRun r = run("2\nstop print\nnobody memo.txt\nreturn main\n4\n");
   EXPECT_EQ(r.out, kMenu + kPrompt + "Not exist printing file.\n" + kPrompt +
                        "Not exist User\n" + kPrompt + kMenu + "Goodbye.\n");
   EXPECT_EQ(r.exit_status, 0);
@@ -87,7 +86,7 @@ TEST_P(EndToEndTest, PrintModeControlRequests) {
 TEST_P(EndToEndTest, PrintsALetterByteForByteAndWaitsForItAtEndOfInput) {
   std::string letter = numbered_lines(23);
   write_file("letter.txt", letter);
-  ProgramRun r = run({{0, "2\nuserA letter.txt\n"}});
+  ProgramRun r = run("2\nuserA letter.txt\n");
   EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt);
   EXPECT_EQ(r.exit_status, 0);
   ASSERT_EQ(output_files().size(), 1u);
@@ -102,44 +101,46 @@ TEST_P(EndToEndTest, PrintsALetterByteForByteAndWaitsForItAtEndOfInput) {
 }
 
 TEST_P(EndToEndTest, WaitingNumberStopAndStock) {
-  write_file("letter.txt", numbered_lines(23));
+  write_file("long.txt", numbered_lines(kLongJobLines));
   write_file("memo.txt", numbered_lines(4));
   LiveProgram program(GetParam().binary, folder_);
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.send("2\nuserA letter.txt\nuserB memo.txt\nnobody x\n"));
-  // The stop is sent as soon as the letter's second page is out, so it comes
-  // in the second's pause before the third page however late the job began.
-  std::string letter;
-  for (int waited_ms = 0; waited_ms < 20000; waited_ms += 10) {
-    std::vector<std::string> outputs = output_files();
-    if (!outputs.empty()) letter = read_file(outputs[0]);
-    if (std::count(letter.begin(), letter.end(), '\n') >= 22) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(program.send("2\nuserA long.txt\nuserB memo.txt\nnobody x\n"));
+  const std::string requests = kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
+                               "Not exist User\n" + kPrompt;
+  ASSERT_TRUE(program.read_until(requests)) << program.out();
+  // The stop is sent as soon as the second page is out, so it comes in a
+  // page's pause, with the memo waiting and most of the job still to print.
+  ASSERT_TRUE(wait_for_printed_lines(2 * 11));
   ASSERT_TRUE(program.send("stop print\nreturn main\n3\n"));
-  const int ink_for_20_lines = 9 * 7 + 11 * 8;
-  const std::string expected =
-      kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt + "Not exist User\n" +
-      kPrompt + kPrompt + kMenu + "98  " + std::to_string(300000 - ink_for_20_lines) + "\n" +
-      kMenu;
-  EXPECT_TRUE(program.read_until(expected)) << program.out();
   program.close_input();
   EXPECT_EQ(program.wait_exit(), 0);
-  EXPECT_EQ(program.out(), expected);
+
   std::vector<std::string> outputs = output_files();
   ASSERT_EQ(outputs.size(), 2u);
-  expect_printed(read_file(outputs[0]), numbered_lines(20), 2);
+  std::string printed = read_file(outputs[0]);
+  // Where the job stopped decides the stock: a sheet for each stamped page
+  // and the ink of every line printed (of a page cut short by the stop too).
+  PrintedPages pages = printed_pages(printed);
+  ASSERT_GE(pages.lines, 0) << printed;
+  EXPECT_GE(pages.pages, 2);
+  EXPECT_LT(pages.lines, kLongJobLines) << "the stop had no effect";
+  const std::string paper = std::to_string(100 - pages.pages);
+  const std::string ink = std::to_string(300000 - numbered_lines(pages.lines).size());
+  EXPECT_EQ(program.out(), requests + kPrompt + kMenu + paper + "  " + ink + "\n" + kMenu);
+  if (pages.lines == pages.pages * 10) {
+    expect_printed(printed, numbered_lines(pages.lines), pages.pages);
+  }
   EXPECT_EQ(read_file(outputs[1]), "");  // the queued job was skipped
   if (GetParam().writes_status) {
     EXPECT_EQ(read_file("Screen_Interface.txt"),
-              "98\n" + std::to_string(300000 - ink_for_20_lines) +
-                  "\nuserB\n0\n0\nnotexist\n0\n");
+              paper + "\n" + ink + "\nuserB\n0\n0\nnotexist\n0\n");
   }
 }
 
 TEST_P(EndToEndTest, StatusFileOfAnEarlierRunIsReplacedAtStart) {
   write_file("Screen_Interface.txt", "42\n1234\nuserB\n1\n1\nuserC\n3\n");
-  ProgramRun r = run({});
+  ProgramRun r = run("");
   EXPECT_EQ(r.out, kMenu);
   EXPECT_EQ(read_file("Screen_Interface.txt"),
             GetParam().writes_status ? "100\n300000\n\n0\n0\nnotexist\n0\n"
@@ -148,8 +149,16 @@ TEST_P(EndToEndTest, StatusFileOfAnEarlierRunIsReplacedAtStart) {
 
 TEST_P(EndToEndTest, RefillShowsInTheStatusFile) {
   write_file("memo.txt", numbered_lines(3));
-  ProgramRun r = run({{0, "2\nuserA memo.txt\nreturn main\n1\nAdmin A4 1\n5\n"}});
-  EXPECT_NE(r.out.find("Now Amount of Paper : 100.000000\n"), std::string::npos) << r.out;
+  LiveProgram program(GetParam().binary, folder_);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.send("2\nuserA memo.txt\n"));
+  // The refill comes once the memo has printed, with its sheet gone.
+  ASSERT_TRUE(wait_for_printed_lines(3 + 1));
+  ASSERT_TRUE(program.send("return main\n1\nAdmin A4 1\n5\n"));
+  program.close_input();
+  EXPECT_EQ(program.wait_exit(), 0);
+  EXPECT_NE(program.out().find("Now Amount of Paper : 100.000000\n"), std::string::npos)
+      << program.out();
   if (GetParam().writes_status) {
     EXPECT_EQ(read_file("Screen_Interface.txt"), "100\n299979\nuserA\n0\n0\nnotexist\n0\n");
   } else {
@@ -158,11 +167,12 @@ TEST_P(EndToEndTest, RefillShowsInTheStatusFile) {
 }
 
 TEST_P(EndToEndTest, SixthJobOverflowsAndTheFiveQueuedPrint) {
-  write_file("long.txt", numbered_lines(50));  // five pages, four pauses
+  // Twenty pages: the five requests after it all come while it prints.
+  write_file("long.txt", numbered_lines(kLongJobLines));
   write_file("memo.txt", "memo\n");
-  ProgramRun r = run({{0,
-                       "2\nuserA long.txt\nuserB memo.txt\nuserB memo.txt\n"
-                       "userC memo.txt\nuserC memo.txt\nuserA memo.txt\n"}});
+  ProgramRun r = run(
+      "2\nuserA long.txt\nuserB memo.txt\nuserB memo.txt\n"
+      "userC memo.txt\nuserC memo.txt\nuserA memo.txt\n");
   EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + "Waiting Number is 1\n" + kPrompt +
                        "Waiting Number is 2\n" + kPrompt + "Waiting Number is 3\n" +
                        kPrompt + "Waiting Number is 4\n" + kPrompt + "OverFlow!\n" +
@@ -177,11 +187,17 @@ TEST_P(EndToEndTest, SixthJobOverflowsAndTheFiveQueuedPrint) {
 }
 
 TEST_P(EndToEndTest, ExitWhilePrintingEndsAtOnce) {
-  write_file("long.txt", numbered_lines(50));
-  ProgramRun r = run({{0, "2\nuserA long.txt\nreturn main\n4\n"}});
+  write_file("long.txt", numbered_lines(kLongJobLines));
+  ProgramRun r = run("2\nuserA long.txt\nreturn main\n4\n");
   EXPECT_EQ(r.out, kMenu + kPrompt + kPrompt + kMenu + "Goodbye.\n");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_LT(r.elapsed_ms, 3000);
+  // It ended with the job cut short, not once the job had printed.
+  std::vector<std::string> outputs = output_files();
+  EXPECT_LE(outputs.size(), 1u);
+  for (const std::string& name : outputs) {
+    EXPECT_LT(count_of(read_file(name), "line "), kLongJobLines) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,8 @@
 // printdesk_screen --web, shows the figures of the status file, follows a
 // rewrite and printdesk's start without reloading, shows a name as its
 // characters, and says so when the server goes away. Skipped where no
-// Chromium is installed, except on CI (CI set), which must have one.
+// Chromium is installed, except on CI (CI set), which must have one. The
+// server is the test build with a tenth of each interval.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
 constexpr const char kStatus[] = "Screen_Interface.txt";
 constexpr std::time_t kWritten = 1700000000;
 

@@ -2,7 +2,9 @@
 // written plainly with an empty line after it: it follows the status file
 // through rewrites, bad writes, removal and a folder made anew, and a
 // stand-in printdesk's start and SIGKILL, with change notices and with
-// --poll, and leaves on the signals meant for that.
+// --poll, and leaves on the signals meant for that. The test build with a
+// tenth of each interval (printdesk_screen_scaled) runs them, but for the
+// count of an idle panel's looks, which are the program's own.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,8 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
   return param.param.name;
 }
 
-const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
+const std::string kRealScreen = PRINTDESK_SCREEN_BINARY;
 constexpr const char kStatus[] = "Screen_Interface.txt";
 
 const std::string kIdle = "100\n300000\nuserA\n0\n0\nnotexist\n0\n";
@@ -64,8 +67,9 @@ class ScreenLiveTest : public ::testing::TestWithParam<Mode> {
 
   // folder: the argument naming the folder, none when empty; the program
   // runs in cwd.
-  bool start(LiveRun& run, const std::string& folder, const std::filesystem::path& cwd) {
-    std::vector<std::string> args{kScreen};
+  bool start(LiveRun& run, const std::string& folder, const std::filesystem::path& cwd,
+             const std::string& screen = kScreen) {
+    std::vector<std::string> args{screen};
     args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
     if (!folder.empty()) args.push_back(folder);
     return start_live(run, args, cwd);
@@ -174,7 +178,8 @@ TEST_P(ScreenLiveTest, TellsWhetherPrintdeskRuns) {
 
 // The panel's own reads of the file are announced to its own watch, and it
 // looks at the lock every half second; none of it may set off another read
-// or reopen the folder. Without change notices it looks every 100 ms.
+// or reopen the folder. Without change notices it looks every 100 ms. The
+// program itself, on its own intervals.
 TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
   if (!opens_observable()) GTEST_SKIP() << "this system does not tell a folder's opens";
   constexpr int kIdleMs = 500;
@@ -182,7 +187,7 @@ TEST_P(ScreenLiveTest, AnIdlePanelLooksAtNothing) {
   StandIn printdesk;
   ASSERT_TRUE(start_stand_in(printdesk, folder_));
   LiveRun run;
-  ASSERT_TRUE(start(run));
+  ASSERT_TRUE(start(run, folder_.string(), root_, kRealScreen));
   ASSERT_TRUE(wait_for_output(run, live(kIdlePanel))) << run.out;
 
   FolderOpens opens;

@@ -266,12 +266,13 @@ class ScreenRealPrintdeskTest : public ScreenOnceTest,
 };
 
 // The real printdesk holds its claim for its whole life, however it ends;
-// printdesk_basic, which writes no status file, is never taken for it.
+// printdesk_basic, which writes no status file, is never taken for it. Their
+// builds on the scaled clock, whose print prompt comes at once.
 TEST_P(ScreenRealPrintdeskTest, OnceTellsARunFromWhatItLeft) {
   const Ending& c = GetParam();
   const std::filesystem::path status = folder_ / "Screen_Interface.txt";
   replace_file(folder_, "letter.txt", "one line\n");
-  bool claims = std::string(c.program) == PRINTDESK_BINARY;
+  bool claims = std::string(c.program) == PRINTDESK_SCALED_BINARY;
   // A file an earlier run left; printdesk_basic leaves it as it is.
   if (!claims) replace_file(folder_, "Screen_Interface.txt", kGoodFile, kWritten);
 
@@ -309,14 +310,15 @@ TEST_P(ScreenRealPrintdeskTest, OnceTellsARunFromWhatItLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, ScreenRealPrintdeskTest,
-    ::testing::Values(Ending{"ExitChoice", PRINTDESK_BINARY, 0},
-                      Ending{"KilledWithSigkill", PRINTDESK_BINARY, SIGKILL},
-                      Ending{"BasicRunsUnclaimed", PRINTDESK_BASIC_BINARY, 0}),
+    ::testing::Values(Ending{"ExitChoice", PRINTDESK_SCALED_BINARY, 0},
+                      Ending{"KilledWithSigkill", PRINTDESK_SCALED_BINARY, SIGKILL},
+                      Ending{"BasicRunsUnclaimed", PRINTDESK_BASIC_SCALED_BINARY, 0}),
     case_name<Ending>);
 
 // A panel asks with a shared lock, woken by printdesk's own opening of the
 // folder, so printdesk may find the lock taken for a moment as it starts; it
-// must still claim the folder.
+// must still claim the folder. The program itself: it tries again for a
+// tenth of a second of real time, which the scaled clock would shorten.
 TEST_F(ScreenOnceTest, APanelAskingAsPrintdeskStartsDoesNotCostItsClaim) {
   if (!opens_observable()) GTEST_SKIP() << "this system does not tell when printdesk opens its folder";
   int asking = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

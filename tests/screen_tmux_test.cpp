@@ -1,9 +1,11 @@
 // printdesk and printdesk_screen side by side in a private tmux server, as a
 // user would run them: the panel shows printdesk's state from its start, a
 // job printed at printdesk's console while it prints, then idle with the
-// paper it took; printdesk killed shows as not running, its last state kept;
-// q gives the terminal back as it was. Waits poll the panel against a
-// deadline.
+// paper it took; printdesk killed shows as not running within a second, its
+// last state kept; q gives the terminal back as it was. Waits poll the
+// panel against a deadline. The panel is the program itself, on its own
+// intervals; printdesk is its build on the scaled clock, whose job of fifty
+// pages prints in half a second.
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@
 namespace {
 
 const std::string kScreen = PRINTDESK_SCREEN_BINARY;
-const std::string kPrintdesk = PRINTDESK_BINARY;
+const std::string kPrintdesk = PRINTDESK_SCALED_BINARY;
 
 std::string find_on_path(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -68,7 +70,7 @@ struct TmuxServer {
       *last = capture(target);
       if (last->find(text) != std::string::npos) return true;
       if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   ~TmuxServer() { run({"kill-server"}); }
@@ -102,7 +104,7 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   std::filesystem::path desk = root / "desk";
   std::filesystem::create_directory(desk);
   std::string letter;
-  for (int i = 1; i <= 23; ++i) letter += "line " + std::to_string(i) + " of the letter\n";
+  for (int i = 1; i <= 500; ++i) letter += "line " + std::to_string(i) + " of the letter\n";
   replace_file(desk, "letter.txt", letter);
 
   // The screen runs in a shell that notes the terminal modes around it and
@@ -121,6 +123,10 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
                         "console", "-c", desk.string(), "exec " + quoted(kPrintdesk)})
                 .exit_status,
             0);
+  // The panel starts once printdesk has claimed its folder and written its
+  // state: printdesk's tries at the claim, on the scaled clock, would last
+  // no longer than a panel's look at it.
+  ASSERT_TRUE(wait_for_file(desk / "Screen_Interface.txt"));
   ASSERT_EQ(server.run({"new-window", "-d", "-t", "desk:", "-n", "screen", "-c",
                         desk.string(), "sh " + quoted((root / "screen.sh").string())})
                 .exit_status,
@@ -149,11 +155,11 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   ASSERT_TRUE(server.wait_for(console, "Input : UserName", &seen)) << seen;
   server.run({"send-keys", "-t", console, "userA letter.txt", "Enter"});
 
-  // The letter's three pages take two seconds; the panel shows it printing.
+  // The letter's fifty pages take half a second; the panel shows it printing.
   ASSERT_TRUE(server.wait_for(screen, "state  printing\nhead   userA\n", &seen)) << seen;
   // Once the run ends: idle, with the paper it took and its user.
   ASSERT_TRUE(server.wait_for(screen, "state  idle\n", &seen)) << seen;
-  EXPECT_NE(seen.find("paper  [###################.]   97 / 100 sheets\n"), std::string::npos)
+  EXPECT_NE(seen.find("paper  [##########..........]   50 / 100 sheets\n"), std::string::npos)
       << seen;
   EXPECT_NE(seen.find("head   userA\nnext   none\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("printdesk is running; status as of "), std::string::npos) << seen;
@@ -169,7 +175,7 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
                               &seen, 1500))
       << seen;
   EXPECT_NE(seen.find("state  idle\n"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("   97 / 100 sheets\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("   50 / 100 sheets\n"), std::string::npos) << seen;
 
   server.run({"send-keys", "-t", screen, "q"});
   ASSERT_TRUE(wait_for_file(root / "screen-status"));

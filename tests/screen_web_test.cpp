@@ -3,7 +3,10 @@
 // requests too big or too slow refused, the event stream following the
 // file and printdesk's lock (with change notices and with --poll), hostile
 // status files shown the way the panel shows them without blocking
-// anything, a port already taken, the command line, and the stop.
+// anything, a port already taken, the command line, and the stop. The test
+// build with a tenth of each interval (printdesk_screen_scaled) serves: a
+// request may take half a second, and a quiet stream is alive every half
+// second; the program itself answers the command line.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "screen_process.h"
+#include "support/scaled_clock.h"
 #include "web_client.h"
 
 namespace {
@@ -26,7 +30,8 @@ std::string case_name(const ::testing::TestParamInfo<Case>& param) {
   return param.param.name;
 }
 
-const std::string kScreen = PRINTDESK_SCREEN_BINARY;
+const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
+const std::string kRealScreen = PRINTDESK_SCREEN_BINARY;
 constexpr const char kStatus[] = "Screen_Interface.txt";
 constexpr std::time_t kWritten = 1700000000;
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
@@ -191,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<Answer>);
 
 // A request that never comes whole holds a thread for no longer than the
-// time a request may take.
+// time a request may take: 5 s, a tenth of it here, given up well before
+// 8 s (a tenth of that).
 TEST_F(ScreenWebTest, ARequestTooSlowIsGivenUp) {
   LiveRun run;
   int port = start(run);
@@ -199,7 +205,8 @@ TEST_F(ScreenWebTest, ARequestTooSlowIsGivenUp) {
   auto started = std::chrono::steady_clock::now();
   HttpAnswer answer = ask(port, "GET /status.json HTTP/1.1\r\n", 15000);
   EXPECT_TRUE(answer.closed);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(8000 / kScreenIntervalDivisor));
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
@@ -362,9 +369,10 @@ TEST_F(ScreenWebTest, TooManyStreamsAreTurnedAway) {
   EXPECT_NE(refused.body.find("too many event streams"), std::string::npos) << refused.body;
   EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
   // A stream closed gives its place back, at its next alive event at the
-  // latest.
+  // latest: 5 s, a tenth of it here, well before 8 s (a tenth of that).
   streams.pop_back();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  auto deadline = std::chrono::steady_clock::now() +
+                  std::chrono::milliseconds(8000 / kScreenIntervalDivisor);
   for (;;) {
     EventStream attempt;
     ASSERT_TRUE(open_events(attempt, port));
@@ -405,7 +413,7 @@ TEST_F(ScreenWebTest, APortTakenIsSaidAndNothingServed) {
   int port = start(first);
   ASSERT_GT(port, 0) << first.out;
   std::string at = "127.0.0.1:" + std::to_string(port);
-  FinishedRun second = run_to_end({kScreen, "--web", at, folder_.string()}, root_);
+  FinishedRun second = run_to_end({kRealScreen, "--web", at, folder_.string()}, root_);
   EXPECT_EQ(second.exit_status, 1);
   EXPECT_EQ(second.out, "");
   EXPECT_EQ(second.err, "printdesk_screen: cannot listen on " + at +
@@ -446,7 +454,7 @@ class ScreenWebCommandLineTest : public ScreenWebTest,
                                  public ::testing::WithParamInterface<CommandLine> {};
 
 TEST_P(ScreenWebCommandLineTest, RefusesWithTheReason) {
-  std::vector<std::string> args{kScreen};
+  std::vector<std::string> args{kRealScreen};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   FinishedRun run = run_to_end(args, root_);
   EXPECT_EQ(run.exit_status, 2);

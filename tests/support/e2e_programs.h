@@ -1,8 +1,13 @@
 // The two console programs as the end-to-end tests run them: the binaries
-// built beside the tests, whose paths the build defines.
+// built beside the tests, whose paths the build defines. Most tests run the
+// test builds on the scaled clock (support/scaled_clock.h); those whose
+// point is real time, and the command line's answers, run the programs as
+// they ship.
 #pragma once
 
 #include <ostream>
+
+#include "support/scaled_clock.h"
 
 struct Program {
   const char* name;
@@ -20,5 +25,14 @@ inline constexpr bool kWindowsPrograms = true;
 inline constexpr bool kWindowsPrograms = false;
 #endif
 
-inline const Program kPrograms[] = {{"printdesk", PRINTDESK_BINARY, true},
-                                    {"printdesk_basic", PRINTDESK_BASIC_BINARY, false}};
+// On the scaled clock.
+inline const Program kPrograms[] = {{"printdesk", PRINTDESK_SCALED_BINARY, true},
+                                    {"printdesk_basic", PRINTDESK_BASIC_SCALED_BINARY, false}};
+// On the system's clock.
+inline const Program kRealPrograms[] = {{"printdesk", PRINTDESK_BINARY, true},
+                                        {"printdesk_basic", PRINTDESK_BASIC_BINARY, false}};
+
+// The console's pause before the print prompt, and a job's between pages,
+// in real milliseconds on the scaled clock.
+inline constexpr int kScaledPromptPauseMs = 500 / kClockScale;
+inline constexpr int kScaledPagePauseMs = 1000 / kClockScale;

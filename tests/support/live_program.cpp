@@ -30,7 +30,8 @@ int left_ms(long long deadline) {
 
 }  // namespace
 
-LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path& folder) {
+LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path& folder,
+                         bool capture_err) {
   // A write to a program that has ended must fail here, not end the test.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words = launch_command(binary);
@@ -39,10 +40,12 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
   argv.push_back(nullptr);
   int to_child[2];
   int from_child[2];
+  int err_from_child[2] = {-1, -1};
   if (closing_pipe(to_child) != 0) return;
-  if (closing_pipe(from_child) != 0) {
-    close(to_child[0]);
-    close(to_child[1]);
+  if (closing_pipe(from_child) != 0 || (capture_err && closing_pipe(err_from_child) != 0)) {
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return;
   }
   child_ = fork();
@@ -53,14 +56,17 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
     sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
+    if (capture_err) dup2(err_from_child[1], STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }
   close(to_child[0]);
   close(from_child[1]);
+  if (capture_err) close(err_from_child[1]);
   to_child_ = to_child[1];
   from_child_ = from_child[0];
+  err_from_child_ = err_from_child[0];
   if (child_ < 0) {
     close_input();
     close_output();
@@ -72,6 +78,7 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
 LiveProgram::~LiveProgram() {
   close_input();
   close_output();
+  if (err_from_child_ >= 0) close(err_from_child_);
   if (child_ > 0) {
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
@@ -115,8 +122,10 @@ void LiveProgram::close_input() {
 
 bool LiveProgram::read_some(int timeout_ms) {
   if (from_child_ < 0 || output_ended_) return false;
-  pollfd wanted{from_child_, POLLIN, 0};
-  if (poll(&wanted, 1, timeout_ms) <= 0) return true;
+  pollfd wanted[2] = {{from_child_, POLLIN, 0}, {err_from_child_, POLLIN, 0}};
+  if (poll(wanted, 2, timeout_ms) <= 0) return true;
+  if (wanted[1].revents != 0) read_err();
+  if (wanted[0].revents == 0) return true;
   char buffer[4096];
   ssize_t got = read(from_child_, buffer, sizeof buffer);
   if (got < 0 && errno == EINTR) return true;
@@ -127,6 +136,20 @@ bool LiveProgram::read_some(int timeout_ms) {
   written_.append(buffer, static_cast<std::size_t>(got));
   out_ = console_as_written(written_);
   return true;
+}
+
+void LiveProgram::read_err() {
+  if (err_from_child_ < 0) return;
+  char buffer[4096];
+  ssize_t got = read(err_from_child_, buffer, sizeof buffer);
+  if (got < 0 && errno == EINTR) return;
+  if (got <= 0) {
+    close(err_from_child_);
+    err_from_child_ = -1;  // poll skips it from now on
+    return;
+  }
+  err_written_.append(buffer, static_cast<std::size_t>(got));
+  err_ = console_as_written(err_written_);
 }
 
 bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
@@ -141,6 +164,8 @@ void LiveProgram::close_output() {
   if (from_child_ >= 0) close(from_child_);
   from_child_ = -1;
 }
+
+bool LiveProgram::send_signal(int signo) { return child_ > 0 && kill(child_, signo) == 0; }
 
 long long LiveProgram::peak_memory_kib() const {
   if (child_ <= 0) return -1;
@@ -167,9 +192,23 @@ int LiveProgram::wait_exit(int timeout_ms) {
       return -1;
     }
     // Keeps reading, so the program never blocks on a full output pipe.
-    if (!read_some(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!read_some(20)) {
+      if (err_from_child_ >= 0) {
+        pollfd wanted{err_from_child_, POLLIN, 0};
+        if (poll(&wanted, 1, 20) > 0) read_err();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
   }
   child_ = -1;
+  // What it wrote last, up to the end of its streams.
+  while (left_ms(deadline) > 0 && read_some(left_ms(deadline))) {
+  }
+  while (err_from_child_ >= 0 && left_ms(deadline) > 0) {
+    pollfd wanted{err_from_child_, POLLIN, 0};
+    if (poll(&wanted, 1, left_ms(deadline)) > 0) read_err();
+  }
   if (WIFSIGNALED(status)) end_signal_ = WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,8 +1,9 @@
 // A real program run in a folder and driven step by step: input sent as the
 // test goes (megabytes of it streamed in chunks), output read until a text
-// appears, its peak memory read while it runs, its output pipe closed under
-// it. It starts with SIGPIPE at its default, as from a shell. Every wait has
-// a deadline; the program is killed if it is still running at the end.
+// appears, a signal sent when the test has seen what it waits for, its peak
+// memory read while it runs, its output pipe closed under it. It starts with
+// SIGPIPE at its default, as from a shell. Every wait has a deadline; the
+// program is killed if it is still running at the end.
 #pragma once
 
 #include <sys/types.h>
@@ -13,7 +14,10 @@
 
 class LiveProgram {
  public:
-  LiveProgram(const std::string& binary, const std::filesystem::path& folder);
+  // With capture_err its standard error is read too (err()); else it stays
+  // the tests' own.
+  LiveProgram(const std::string& binary, const std::filesystem::path& folder,
+              bool capture_err = false);
   ~LiveProgram();
   LiveProgram(const LiveProgram&) = delete;
   LiveProgram& operator=(const LiveProgram&) = delete;
@@ -30,6 +34,7 @@ class LiveProgram {
   bool read_until(std::string_view text, int timeout_ms = 10000);
   // What it wrote, its line ends read as "\n" (support/line_ends.h).
   const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
   // Stops reading: the program's next write finds a pipe without a reader.
   void close_output();
 
@@ -37,8 +42,12 @@ class LiveProgram {
   // it cannot be read (the program has ended).
   long long peak_memory_kib() const;
 
-  // Waits for the program to end: its exit status, or -1 when it was ended
-  // by a signal (see end_signal) or did not end within the time (killed).
+  // False when the program has ended (or never started).
+  bool send_signal(int signo);
+
+  // Waits for the program to end, then reads what it wrote to the end of
+  // its streams: its exit status, or -1 when it was ended by a signal (see
+  // end_signal) or did not end within the time (killed).
   int wait_exit(int timeout_ms = 10000);
   int end_signal() const { return end_signal_; }
 
@@ -46,12 +55,17 @@ class LiveProgram {
   // Reads what the program wrote within the time; false once the output
   // has ended or is closed.
   bool read_some(int timeout_ms);
+  // Reads what is there of standard error, if it is captured.
+  void read_err();
 
   pid_t child_ = -1;
   int to_child_ = -1;
   int from_child_ = -1;
+  int err_from_child_ = -1;
   std::string written_;  // as it came
   std::string out_;
+  std::string err_written_;
+  std::string err_;
   bool output_ended_ = false;
   int end_signal_ = 0;
 };

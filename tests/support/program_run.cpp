@@ -46,7 +46,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 }  // namespace
 
 ProgramRun run_program(const std::string& binary, const std::filesystem::path& folder,
-                       const std::vector<InputChunk>& input, int timeout_ms,
+                       const std::string& input, int timeout_ms,
                        const ProgramStart& start) {
   ProgramRun run;
   // Everything the child needs is made before the fork.
@@ -78,11 +78,10 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
 
   std::thread writer([fd = to_child[1], &input] {
     signal(SIGPIPE, SIG_IGN);
-    for (const InputChunk& chunk : input) {
-      if (chunk.delay_ms > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(chunk.delay_ms));
-      }
-      if (write(fd, chunk.bytes.data(), chunk.bytes.size()) < 0) break;
+    for (std::size_t put = 0; put < input.size();) {
+      ssize_t wrote = write(fd, input.data() + put, input.size() - put);
+      if (wrote < 0) break;
+      put += static_cast<std::size_t>(wrote);
     }
     close(fd);
   });
@@ -92,7 +91,6 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   std::string* texts[2] = {&run.out, &run.err};
   int open_streams = start.capture_err ? 2 : 1;
   char buffer[4096];
-  long long signalled_at = -1;
   while (open_streams > 0) {
     long long now = now_ms();
     long long left = timeout_ms - (now - started);
@@ -100,15 +98,6 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
       run.timed_out = true;
       kill(child, SIGKILL);
       break;
-    }
-    if (start.signal.signo != 0 && signalled_at < 0) {
-      long long until_signal = started + start.signal.after_ms - now;
-      if (until_signal <= 0) {
-        kill(child, start.signal.signo);
-        signalled_at = now;
-        continue;
-      }
-      if (until_signal < left) left = until_signal;
     }
     if (poll(streams, 2, static_cast<int>(left)) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -131,7 +120,6 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   long long ended = now_ms();
   writer.join();
   run.elapsed_ms = ended - started;
-  if (signalled_at >= 0) run.ended_after_signal_ms = ended - signalled_at;
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   run.out_bytes = run.out;
   run.out = console_as_written(std::move(run.out));

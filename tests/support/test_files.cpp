@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 #include "support/line_ends.h"
@@ -55,8 +54,14 @@ std::string without_stamps(const std::string& output) {
 }
 
 bool is_stamp_line(const std::string& line) {
-  static const std::regex kStamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-  return std::regex_match(line, kStamp);
+  // "YYYY-MM-DD hh:mm:ss": a digit wherever the pattern has a 9.
+  constexpr std::string_view kPattern = "9999-99-99 99:99:99";
+  if (line.size() != kPattern.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    bool digit = line[i] >= '0' && line[i] <= '9';
+    if (kPattern[i] == '9' ? !digit : line[i] != kPattern[i]) return false;
+  }
+  return true;
 }
 
 Charged charged_for(const std::string& output) {

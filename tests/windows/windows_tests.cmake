@@ -35,7 +35,7 @@ endif()
 
 # The panel's text, and its side of the platform seam on Windows.
 add_executable(printdesk_screen_unit_tests screen_panel_test.cpp windows/panel_windows_test.cpp)
-printdesk_test_options(printdesk_screen_unit_tests)
+printdesk_test_code(printdesk_screen_unit_tests)
 target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
   GTest::gtest_main)
 add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)
