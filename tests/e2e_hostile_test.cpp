@@ -69,7 +69,7 @@ TEST_P(ClosedStreamTest, APrintoutHoldsOnlyItsJobsText) {
     // programs' null device for a missing stream is a unit test there.
     GTEST_SKIP() << "closed POSIX descriptors have no Windows meaning under Wine";
   }
-  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // fifty pages
   LiveProgram program(launcher(GetParam().binary, GetParam().redirections), folder_);
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.send("2\nuserA letter.txt\n"));
@@ -102,7 +102,7 @@ class HostileRunTest : public HostileStartTest, public testing::WithParamInterfa
 // The console nobody reads fills its pipe; the worker's message for a job
 // whose file is missing must not hold the queue behind it.
 TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
-  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // fifty pages
   write_file("memo.txt", "memo\n");
   LiveProgram program(GetParam().binary, folder_);
   ASSERT_TRUE(program.started());
@@ -138,7 +138,7 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
 }
 
 TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
-  write_file("long.txt", numbered_lines(kLongJobLines));  // twenty pages
+  write_file("long.txt", numbered_lines(kLongJobLines));  // fifty pages
   write_file("memo.txt", "memo\n");
   std::string err = (outside_ / "err.txt").string();
   LiveProgram program(launcher(GetParam().binary, "2>'" + err + "'"), folder_);
@@ -166,7 +166,7 @@ TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
 // Holes take no room on the disk and read as NUL bytes, which take no ink:
 // counted by reading, such a file held the printer for seconds a gigabyte.
 TEST_P(HostileRunTest, AJobFileOfGigabytesOfHolesHoldsNoRequestUp) {
-  write_file("letter.txt", numbered_lines(kLongJobLines));  // twenty pages
+  write_file("letter.txt", numbered_lines(kLongJobLines));  // fifty pages
   write_file("nul.txt", "");
   fs::resize_file("nul.txt", 64LL << 30);
   write_file("memo.txt", "memo\n");

@@ -72,7 +72,7 @@ TEST_P(ConsoleInputEndToEndTest, CrLfSessionReadsAsLf) {
 }
 
 TEST_P(ConsoleInputEndToEndTest, ReaderGoneMidJobStillPrintsEveryJob) {
-  std::string letter = numbered_lines(kLongJobLines);  // twenty pages
+  std::string letter = numbered_lines(kLongJobLines);  // fifty pages
   write_file("letter.txt", letter);
   write_file("memo.txt", "memo\n");
   LiveProgram program(GetParam().binary, folder_);

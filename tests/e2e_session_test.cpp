@@ -51,7 +51,7 @@ void copy_samples(const fs::path& folder) {
 
 // For the session, whose memo must come while the letter prints: on the
 // scaled clock the samples' letter prints in 20 ms, as little as two of the
-// console's pauses, so the session's letter is twenty pages.
+// console's pauses, so the session's letter is fifty pages.
 void copy_samples_for_session(const fs::path& folder) {
   copy_samples(folder);
   write_file((folder / "letter.txt").string(), numbered_lines(kLongJobLines));

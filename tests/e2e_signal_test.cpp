@@ -41,7 +41,7 @@ TEST_P(SignalTest, MidJobItTellsWhatIsIncompleteAndWhatWasNotPrinted) {
     // closing the console (reported as 15 and 1) cannot be sent to it here.
     GTEST_SKIP() << "no Windows event of this signal under Wine";
   }
-  // Twenty pages on the scaled clock, whose pauses outlast the waits for
+  // Fifty pages on the scaled clock, whose pauses outlast the waits for
   // the second; five on the real one, a second apart.
   const int lines = c.real_clock ? 50 : kLongJobLines;
   write_file("long.txt", numbered_lines(lines));

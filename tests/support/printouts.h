@@ -8,9 +8,10 @@
 #include <thread>
 
 // A job long enough that whatever a test sends while it prints comes before
-// its end: twenty pages, whose 19 pauses take about 0.2 s on the scaled
-// clock, where the console's pause before each request takes 5 ms.
-inline constexpr int kLongJobLines = 200;
+// its end, also on a loaded machine: fifty pages, whose 49 pauses take about
+// half a second on the scaled clock, where the console's pause before each
+// request takes 5 ms.
+inline constexpr int kLongJobLines = 500;
 
 // Waits until check() holds; false when it did not in time.
 template <typename Check>
