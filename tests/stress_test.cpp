@@ -71,9 +71,11 @@ TEST_P(StressTest, RandomPlatformFaultsLoseNothing) {
   StormOptions options;
   options.print_mode = GetParam().print_mode;
   options.status_file = GetParam().status_file;
-  options.requests = storm_requests() / 2;
+  // Enough faults that every kind is met whatever the threads' timing: at 300
+  // requests a create that never fails is a one-in-ten-million chance.
+  options.requests = storm_requests();
   options.seed = 7;
-  options.fault_chance = 0.05;
+  options.fault_chance = 0.1;
   StormResult r = run_print_storm(options);
   report_storm((std::string(GetParam().name) + "-faults").c_str(), r);
   expect_sound(r);
