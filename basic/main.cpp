@@ -1,5 +1,4 @@
 // printdesk_basic: the printer console without the status file.
-#include <cstdlib>
 
 #include "admin/message_charset.h"
 #include "basic/print_mode.h"
@@ -20,5 +19,5 @@ int main(int argc, char** argv) {
   int status = run_console(basic_print_mode);
   flush_console();
   // The exit choice ends the process at once, even while a job prints.
-  std::_Exit(status);
+  platform::end_process(status);
 }

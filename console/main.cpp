@@ -1,6 +1,5 @@
 // printdesk: the printer console that also keeps Screen_Interface.txt up to
 // date for an outside display.
-#include <cstdlib>
 
 #include "admin/message_charset.h"
 #include "console/command_line.h"
@@ -31,5 +30,5 @@ int main(int argc, char** argv) {
   int status = run_console(print_mode);
   flush_console();
   // The exit choice ends the process at once, even while a job prints.
-  std::_Exit(status);
+  platform::end_process(status);
 }

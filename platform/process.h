@@ -14,6 +14,13 @@ void prepare_standard_streams();
 // The process's id, for names no other process uses.
 long process_id();
 
+// Ends the process at once with status, as std::_Exit does: no destructor,
+// handler or buffer is run. On Windows it ends every thread at the same
+// moment, so none is left holding a lock that the process's end would wait
+// for (a job thread that has just finished is still ending as the console
+// ends the process).
+[[noreturn]] void end_process(int status);
+
 // Numbers the end-of-run signals are reported by, on every platform.
 inline constexpr int kHangUpSignal = 1;
 inline constexpr int kInterruptSignal = 2;

@@ -1,7 +1,5 @@
 #include "printing/shutdown.h"
 
-#include <cstdlib>
-
 #include "console/output.h"
 #include "platform/console.h"
 #include "platform/process.h"
@@ -53,7 +51,7 @@ void end_for_signal(int number) {
   // Straight to standard error: the console writer may be stuck on an
   // output nobody reads.
   platform::write_err(report);
-  std::_Exit(128 + number);
+  platform::end_process(128 + number);
 }
 
 }  // namespace

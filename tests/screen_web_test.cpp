@@ -342,8 +342,10 @@ TEST_P(ScreenWebEventsTest, TheStreamFollowsTheFileAndTheLock) {
   std::size_t before = events.text.size();
   replace_file(folder_, kStatus, kLater, kWritten + 1);
   EXPECT_TRUE(wait_for_event_text(events, "\"paper\":96,", kWithinMs)) << events.text;
+  // (Looked for over two of the server's looks at the lock, 50 ms each
+  // here, and ten of its looks at the file with --poll.)
   replace_file(folder_, kStatus, kLater, kWritten + 1);
-  EXPECT_FALSE(wait_for_event_text(events, "event: status", 400))
+  EXPECT_FALSE(wait_for_event_text(events, "event: status", 100))
       << events.text.substr(before);
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }

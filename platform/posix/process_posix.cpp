@@ -42,6 +42,8 @@ void prepare_standard_streams() {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
+void end_process(int status) { ::_exit(status); }
+
 bool watch_end_signals(void (*on_signal)(int number)) {
   sigset_t set = ending_signals();
   // Blocked here, so in every thread started after: only sigwait takes them.

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -60,6 +61,16 @@ void prepare_standard_streams() {
 }
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+// ExitProcess, where std::_Exit ends, first ends the other threads and then
+// runs the libraries' detach code on this one: a thread ended while it held
+// the heap's or the loader's lock leaves that code waiting for good (seen
+// under Wine, which then kills the process and its status is lost).
+// TerminateProcess runs no such code.
+void end_process(int status) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  std::_Exit(status);  // not reached
+}
 
 bool watch_end_signals(void (*on_signal)(int number)) {
   signal_arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);

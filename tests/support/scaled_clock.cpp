@@ -6,8 +6,21 @@
 // deadline (the sleep and the clock it is measured on agree), a page's stamp
 // is still a second after the one before, and a job of 23 lines prints in
 // about 20 ms. Everything else is the system's own.
+//
+// The console's pause before each print prompt is what lets the job thread
+// it has just started answer (a waiting number, a refusal) before the next
+// prompt: half a second on the real clock, 5 ms on this one, which a
+// sanitizer's build or a busy machine may take to start a thread. So each
+// sleep of the console's thread first waits, for at most kLongestSettleMs of
+// real time, until every job thread it started has answered: has ended, or
+// come to a sleep of its own (the worker's pause after a page).
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/hooks.h"
@@ -18,17 +31,22 @@ namespace {
 using printdesk::platform::Hooks;
 using printdesk::platform::system_hooks;
 
+constexpr int kLongestSettleMs = 500;
+
 struct Start {
   long long steady_us;  // the system's steady clock
   long long wall_us;    // the system's wall clock, since 1970
+  std::thread::id console;
 };
 
-// Taken at the first call, while the program starts, on its one thread.
+// Taken at the first call, while the program starts, on its one thread:
+// the thread main runs on, the console's.
 const Start& start() {
   static const Start at{system_hooks().steady_us(),
                         std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
-                            .count()};
+                            .count(),
+                        std::this_thread::get_id()};
   return at;
 }
 
@@ -43,8 +61,65 @@ bool scaled_local_time(std::tm* out) {
   return printdesk::platform::local_time_at(static_cast<std::time_t>(now_us / 1000000), out);
 }
 
+// The job threads that have not answered yet. Threads the console starts
+// before its first sleep (the console's writer, the signals' watch) are no
+// job threads and are not counted.
+struct Unanswered {
+  std::mutex mutex;
+  std::condition_variable answered;
+  int threads = 0;
+};
+
+Unanswered& unanswered() {
+  static Unanswered threads;
+  return threads;
+}
+
+std::atomic<bool> console_has_slept{false};
+thread_local bool yet_to_answer = false;
+
+void answer() {
+  if (!yet_to_answer) return;
+  yet_to_answer = false;
+  Unanswered& job_threads = unanswered();
+  std::lock_guard<std::mutex> hold(job_threads.mutex);
+  --job_threads.threads;
+  job_threads.answered.notify_all();
+}
+
+bool counted_start_thread(std::function<void()> body, std::thread::id* id) {
+  bool job_thread =
+      std::this_thread::get_id() == start().console && console_has_slept.load();
+  if (!job_thread) return system_hooks().start_thread(std::move(body), id);
+  Unanswered& job_threads = unanswered();
+  {
+    std::lock_guard<std::mutex> hold(job_threads.mutex);
+    ++job_threads.threads;
+  }
+  bool started = system_hooks().start_thread(
+      [body = std::move(body)] {
+        yet_to_answer = true;
+        body();
+        answer();
+      },
+      id);
+  if (!started) {
+    std::lock_guard<std::mutex> hold(job_threads.mutex);
+    --job_threads.threads;
+  }
+  return started;
+}
+
 // Rounded up, so that the scaled clock has moved at least us when it ends.
 void scaled_sleep_us(long long us) {
+  answer();
+  if (std::this_thread::get_id() == start().console) {
+    console_has_slept = true;
+    Unanswered& job_threads = unanswered();
+    std::unique_lock<std::mutex> hold(job_threads.mutex);
+    job_threads.answered.wait_for(hold, std::chrono::milliseconds(kLongestSettleMs),
+                                  [&] { return job_threads.threads == 0; });
+  }
   if (us > 0) system_hooks().sleep_us((us + kClockScale - 1) / kClockScale);
 }
 
@@ -53,6 +128,7 @@ Hooks scaled_hooks() {
   hooks.local_time = scaled_local_time;
   hooks.steady_us = scaled_steady_us;
   hooks.sleep_us = scaled_sleep_us;
+  hooks.start_thread = counted_start_thread;
   return hooks;
 }
 
