@@ -6,12 +6,14 @@
 // On the scaled clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "printing/measure.h"
 #include "support/console_text.h"
 #include "support/e2e_programs.h"
 #include "support/engine_fixture.h"
@@ -81,6 +83,41 @@ std::string letter_as_printed(const std::string& output, std::string_view line_e
   return expected;
 }
 
+// Where the status file's paper and ink lines end.
+std::size_t line_after_stock(const std::string& status) {
+  std::size_t first = status.find('\n');
+  std::size_t second = first == std::string::npos ? first : status.find('\n', first + 1);
+  return second == std::string::npos ? status.size() : second + 1;
+}
+
+// The folder's printouts, each line end read back as "\n".
+std::string printout_text(const fs::path& folder, const std::string& line_end) {
+  std::string text;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!is_output_name(entry.path().filename().string())) continue;
+    std::string bytes = bytes_of(entry.path());
+    for (std::size_t at = bytes.find(line_end); at != std::string::npos;
+         at = bytes.find(line_end, at + 1)) {
+      bytes.replace(at, line_end.size(), "\n");
+    }
+    text += bytes;
+  }
+  return text;
+}
+
+// The paper and ink lines of the 100 sheets and 300000 ink the session
+// starts with, after the numbered letter's printout: a sheet a stamped page,
+// a line's ink its first 30 characters, its newline included.
+std::string stock_after_letter(const std::string& printout) {
+  PrintedPages printed = printed_pages(printout);
+  EXPECT_GE(printed.lines, 0) << printout;
+  long long ink = 0;
+  for (int line = 1; line <= printed.lines; ++line) {
+    ink += ink_for_line(("line " + std::to_string(line) + "\n").size());
+  }
+  return std::to_string(100 - printed.pages) + "\n" + std::to_string(300000 - ink) + "\n";
+}
+
 class SessionTest : public EngineTest, public testing::WithParamInterface<Program> {};
 
 TEST_P(SessionTest, TheReadmeSessionByteForByte) {
@@ -119,8 +156,18 @@ TEST(SessionAsOnLinux, TheWindowsBytesAreTheLinuxBytesWithCrLf) {
   ProgramRun on_windows = run_program(PRINTDESK_SCALED_BINARY, windows_folder, kSessionInput);
   EXPECT_EQ(on_linux.out_bytes, session_transcript());
   EXPECT_EQ(on_windows.out_bytes, with_program_line_ends(on_linux.out_bytes));
-  EXPECT_EQ(bytes_of(windows_folder / "Screen_Interface.txt"),
-            with_program_line_ends(bytes_of(linux_folder / "Screen_Interface.txt")));
+  // The exit comes while the letter prints, so how far it got is each
+  // machine's own timing: the stock lines agree with each folder's printout,
+  // the rest of the status file is the same bytes.
+  std::string linux_status = bytes_of(linux_folder / "Screen_Interface.txt");
+  std::string windows_status = bytes_of(windows_folder / "Screen_Interface.txt");
+  EXPECT_EQ(windows_status.substr(std::min(windows_status.size(), line_after_stock(windows_status))),
+            with_program_line_ends(
+                linux_status.substr(std::min(linux_status.size(), line_after_stock(linux_status)))));
+  EXPECT_EQ(linux_status.substr(0, line_after_stock(linux_status)),
+            stock_after_letter(printout_text(linux_folder, "\n")));
+  EXPECT_EQ(windows_status.substr(0, line_after_stock(windows_status)),
+            with_program_line_ends(stock_after_letter(printout_text(windows_folder, "\r\n"))));
 
   const std::string job = "2\nuserA letter.txt\n";
   for (const fs::path& folder : {linux_folder, windows_folder}) {
