@@ -12,8 +12,10 @@
 // prompt: half a second on the real clock, 5 ms on this one, which a
 // sanitizer's build or a busy machine may take to start a thread. So each
 // sleep of the console's thread first waits, for at most kLongestSettleMs of
-// real time, until every job thread it started has answered: has ended, or
-// come to a sleep of its own (the worker's pause after a page).
+// real time, until every job thread it started has answered: has ended,
+// come to a sleep of its own (the worker's pause after a page) or, for a
+// thread that is not the worker, begun to measure the waiting jobs, which
+// it does after its reply and which may take long.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -77,6 +79,7 @@ Unanswered& unanswered() {
 
 std::atomic<bool> console_has_slept{false};
 thread_local bool yet_to_answer = false;
+thread_local bool the_worker = false;
 
 void answer() {
   if (!yet_to_answer) return;
@@ -123,12 +126,26 @@ void scaled_sleep_us(long long us) {
   if (us > 0) system_hooks().sleep_us((us + kClockScale - 1) / kClockScale);
 }
 
+void noting_pause_point(printdesk::platform::PausePoint where) {
+  if (where == printdesk::platform::PausePoint::kWorkerStarts) the_worker = true;
+  system_hooks().pause_point(where);
+}
+
+// The worker's measures are its admission's, whose outcome it says after it.
+long long answering_read_file_data(printdesk::platform::FileHandle file, void* buffer,
+                                   std::size_t size, long long* hole) {
+  if (!the_worker) answer();
+  return system_hooks().read_file_data(file, buffer, size, hole);
+}
+
 Hooks scaled_hooks() {
   Hooks hooks = system_hooks();
   hooks.local_time = scaled_local_time;
   hooks.steady_us = scaled_steady_us;
   hooks.sleep_us = scaled_sleep_us;
   hooks.start_thread = counted_start_thread;
+  hooks.pause_point = noting_pause_point;
+  hooks.read_file_data = answering_read_file_data;
   return hooks;
 }
 
