@@ -16,13 +16,9 @@
 
 #include "screen_folder_opens.h"
 #include "screen_process.h"
+#include "support/case_name.h"
 
 namespace {
-
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
 
 const std::string kScreen = PRINTDESK_SCREEN_BINARY;
 constexpr std::time_t kWritten = 1700000000;

@@ -12,14 +12,10 @@
 
 #include "screen/terminal.h"
 #include "screen_reading.h"
+#include "support/case_name.h"
 
 namespace printdesk {
 namespace {
-
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
 
 constexpr std::time_t kWritten = kReadingWritten;
 

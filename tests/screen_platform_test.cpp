@@ -22,14 +22,10 @@
 #include "platform/status_file_read.h"
 #include "platform/terminal.h"
 #include "screen_process.h"
+#include "support/case_name.h"
 
 namespace printdesk::platform {
 namespace {
-
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
 
 constexpr std::time_t kWritten = 1700000000;
 constexpr std::size_t kLimit = 16;

@@ -20,15 +20,11 @@
 #include <vector>
 
 #include "screen_process.h"
+#include "support/case_name.h"
 #include "support/scaled_clock.h"
 #include "web_client.h"
 
 namespace {
-
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
 
 const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
 const std::string kRealScreen = PRINTDESK_SCREEN_BINARY;

@@ -13,14 +13,10 @@
 #include "screen/web_board.h"
 #include "screen/web_json.h"
 #include "screen_reading.h"
+#include "support/case_name.h"
 
 namespace printdesk {
 namespace {
-
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
 
 constexpr std::time_t kWritten = kReadingWritten;
 
