@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "claim_helper.h"
 #include "platform/files.h"
 #include "platform/hooks.h"
 #include "platform/pacing.h"
@@ -241,27 +242,6 @@ TEST(WindowsClock, LocalTimeIsTheSystems) {
 
 // ---- The folder claim, taken and asked for by helper processes.
 
-std::wstring helper_program() {
-  wchar_t own[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-  std::wstring path(own, length);
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + L"printdesk_windows_test_helper.exe";
-}
-
-// Starts the helper: "claim FOLDER hold" or "claim FOLDER try".
-PROCESS_INFORMATION start_helper(const fs::path& folder, const wchar_t* mode) {
-  std::wstring command =
-      L"\"" + helper_program() + L"\" claim \"" + folder.wstring() + L"\" " + mode;
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &start, &process)) {
-    process.hProcess = nullptr;
-  }
-  return process;
-}
-
 DWORD exit_code_of(PROCESS_INFORMATION& process) {
   WaitForSingleObject(process.hProcess, 10000);
   DWORD code = 999;
@@ -298,20 +278,20 @@ constexpr DWORD kHelperTaken = 1;
 
 TEST_F(FilesWindowsTest, TheClaimIsHeldWhileItsProcessRunsHoweverItEnds) {
   EXPECT_FALSE(claimed(folder_));
-  PROCESS_INFORMATION holder = start_helper(folder_, L"hold");
-  ASSERT_NE(holder.hProcess, nullptr) << "cannot start " << fs::path(helper_program());
+  PROCESS_INFORMATION holder = start_claim_helper(folder_, L"hold");
+  ASSERT_NE(holder.hProcess, nullptr) << "cannot start " << fs::path(claim_helper_program());
   ASSERT_TRUE(wait_until_claimed(folder_, true));
   // A second claim of the same folder, by its name in other letters too.
   std::wstring upper = folder_.wstring();
   for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-  PROCESS_INFORMATION second = start_helper(fs::path(upper), L"try");
+  PROCESS_INFORMATION second = start_claim_helper(fs::path(upper), L"try");
   ASSERT_NE(second.hProcess, nullptr);
   EXPECT_EQ(exit_code_of(second), kHelperTaken);
   // Ended from outside, as a crash or the Task Manager ends it.
   TerminateProcess(holder.hProcess, 9);
   exit_code_of(holder);
   EXPECT_TRUE(wait_until_claimed(folder_, false));
-  PROCESS_INFORMATION third = start_helper(folder_, L"try");
+  PROCESS_INFORMATION third = start_claim_helper(folder_, L"try");
   ASSERT_NE(third.hProcess, nullptr);
   EXPECT_EQ(exit_code_of(third), kHelperClaimed);
   EXPECT_FALSE(claimed(folder_));  // gone with the process

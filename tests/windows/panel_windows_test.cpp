@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "claim_helper.h"
 #include "platform/folder_presence.h"
 #include "platform/folder_watch.h"
 #include "platform/panel_signals.h"
@@ -103,28 +104,11 @@ TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {
   EXPECT_FALSE(platform::watching(looking));
 }
 
-PROCESS_INFORMATION start_holder(const fs::path& folder) {
-  wchar_t own[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-  std::wstring self(own, length);
-  std::wstring helper = self.substr(0, self.find_last_of(L"\\/") + 1) +
-                        L"printdesk_windows_test_helper.exe";
-  std::wstring command = L"\"" + helper + L"\" claim \"" + folder.wstring() + L"\" hold";
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &start, &process)) {
-    process.hProcess = nullptr;
-  }
-  return process;
-}
-
 TEST_F(PanelWindowsTest, TheClaimIsAskedWithoutTakingIt) {
   platform::ClaimProbe probe;
   EXPECT_EQ(platform::ask_folder_claim(probe, path()), platform::FolderClaim::free);
   EXPECT_EQ(platform::ask_folder_claim(probe, path("gone")), platform::FolderClaim::no_folder);
-  PROCESS_INFORMATION holder = start_holder(folder_);
+  PROCESS_INFORMATION holder = start_claim_helper(folder_, L"hold");
   ASSERT_NE(holder.hProcess, nullptr);
   platform::FolderClaim seen = platform::FolderClaim::free;
   for (int waited = 0; waited < 10000 && seen != platform::FolderClaim::held; waited += 10) {
