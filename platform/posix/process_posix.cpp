@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/process.h"
 #include "platform/threads.h"
@@ -42,7 +43,9 @@ void prepare_standard_streams() {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
-void end_process(int status) { ::_exit(status); }
+// std::_Exit rather than _exit: the same end, but ThreadSanitizer's build
+// pauses a second in its _exit, and every run of the tests would wait it.
+void end_process(int status) { std::_Exit(status); }
 
 bool watch_end_signals(void (*on_signal)(int number)) {
   sigset_t set = ending_signals();
