@@ -3,8 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
+
+#include "screen/steady_ms.h"
 
 #if __has_include(<sys/inotify.h>)
 #include <sys/inotify.h>
@@ -14,11 +15,6 @@
 #endif
 
 namespace {
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Waits up to timeout_ms for notices and takes them: how many, 0 for none.
 int take_opens(FolderOpens& opens, int timeout_ms) {
@@ -58,9 +54,9 @@ bool watch_opens(FolderOpens& opens, const std::filesystem::path& folder) {
 }
 
 int count_opens(FolderOpens& opens, int for_ms) {
-  long long deadline = now_ms() + for_ms;
+  long long deadline = printdesk::steady_ms() + for_ms;
   int count = 0;
-  for (long long left; (left = deadline - now_ms()) > 0;) {
+  for (long long left; (left = deadline - printdesk::steady_ms()) > 0;) {
     count += take_opens(opens, static_cast<int>(left));
   }
   return count;
