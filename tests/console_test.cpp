@@ -14,22 +14,15 @@
 #include "state/state_change.h"
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
+#include "support/engine_programs.h"
 #include "support/test_access.h"
 
 using namespace printdesk;
 
 namespace {
 
-struct Program {
-  const char* name;
-  PrintMode print_mode;
-  bool writes_status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
 // The whole console of each program on the fake clock, fed from a string.
-class ConsoleTest : public EngineTest, public testing::WithParamInterface<Program> {
+class ConsoleTest : public EngineTest, public testing::WithParamInterface<EngineProgram> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -153,7 +146,6 @@ TEST_P(ConsoleTest, EndOfInputInsideAdminModeOrARequestEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ConsoleTest,
-    testing::Values(Program{"printdesk", print_mode, true},
-                    Program{"printdesk_basic", basic_print_mode, false}));
+    testing::ValuesIn(kEnginePrograms));
 
 }  // namespace

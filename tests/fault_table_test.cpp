@@ -37,24 +37,12 @@ namespace {
 
 using Outputs = std::map<std::string, std::string>;
 
-std::string lines_between(int first, int last) {
-  std::string text;
-  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
-std::string status(int paper, int ink, const std::string& head, int printing_flag,
-                   const std::string& next, int sheets) {
-  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
-         std::to_string(printing_flag) + "\n0\n" + next + "\n" + std::to_string(sheets) + "\n";
-}
-
 // The letter's pages take 71, 80 and 24 ink, the memo's one page 21.
 const std::string kPage1 = lines_between(1, 10) + stamp(0);
 const std::string kLetter = kPage1 + lines_between(11, 20) + stamp(1) + lines_between(21, 23) + stamp(2);
 const std::string kMemo = numbered_lines(3) + stamp(2);
 const std::string kWaiting = "Waiting Number is 1\n";
-const std::string kIdle = status(96, 299804, "userB", 0, "notexist", 0);
+const std::string kIdle = status_lines(96, 299804, "userB", 0, "notexist", 0);
 
 struct Row {
   const char* place;
@@ -202,9 +190,9 @@ const char kMemoOutput[] = "20261222101502.txt";
 const Outputs kBoth = {{kLetterOutput, kLetter}, {kMemoOutput, kMemo}};
 // The memo alone, printed in the run's first second.
 const Outputs kMemoAlone = {{kLetterOutput, numbered_lines(3) + stamp(0)}};
-const std::string kMemoAloneStatus = status(99, 299979, "userB", 0, "notexist", 0);
+const std::string kMemoAloneStatus = status_lines(99, 299979, "userB", 0, "notexist", 0);
 const Outputs kLetterAlone = {{kLetterOutput, kLetter}};
-const std::string kLetterAloneStatus = status(97, 299825, "userB", 0, "notexist", 0);
+const std::string kLetterAloneStatus = status_lines(97, 299825, "userB", 0, "notexist", 0);
 const std::string kLetterIncomplete =
     "Output file 20261222101500.txt could not be written completely\n";
 const std::string kNothingOfLetter =
@@ -297,14 +285,14 @@ const Row kRows[] = {
     {"write the letter's second page, partway",
      {partial_write("20261222101500", 1, 5)}, kWaiting + kLetterIncomplete, "",
      {{kLetterOutput, kPage1}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}}, 98,
-     299908, status(98, 299908, "userB", 0, "notexist", 0)},
+     299908, status_lines(98, 299908, "userB", 0, "notexist", 0)},
     {"cut the letter back after a failed page, and again",
      {partial_write("20261222101500", 1, 5), times(fault(Call::kCut, "20261222101500"), 2)},
      kWaiting + kLetterIncomplete +
          "Output file 20261222101500.txt ends in part of a page that could not be cut off\n",
      "",
      {{kLetterOutput, kPage1 + "line "}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}},
-     98, 299908, status(98, 299908, "userB", 0, "notexist", 0), {}, "line "},
+     98, 299908, status_lines(98, 299908, "userB", 0, "notexist", 0), {}, "line "},
     {"write the memo's page", {fault(Call::kWrite, "20261222101502", ENOSPC)},
      kWaiting + "Output file 20261222101502.txt could not be written completely\n"
                 "Nothing of memo.txt for userB was printed; its empty output file was removed\n",
@@ -337,7 +325,7 @@ const Row kRows[] = {
      {partial_write("20261222101500", 1, 5), fault(Call::kCut, "20261222101500")},
      kWaiting + kLetterIncomplete, "",
      {{kLetterOutput, kPage1}, {"20261222101501.txt", numbered_lines(3) + stamp(1)}}, 98,
-     299908, status(98, 299908, "userB", 0, "notexist", 0)},
+     299908, status_lines(98, 299908, "userB", 0, "notexist", 0)},
 
     {"replace the status file", {fault(Call::kReplace, "Screen_Interface", EIO, 2)}, kWaiting,
      unwritable(EIO) + kWrittenAgain, kBoth, 96, 299804, kIdle, kThirdWriteMissing},
@@ -357,7 +345,7 @@ const Row kRows[] = {
      kMemoAlone, 99, 299979, kMemoAloneStatus},
     {"start the memo's job thread", {fault(Call::kThreadStart, "", EAGAIN, 1)},
      "Cannot start a print job for memo.txt now; nothing is queued, please ask again\n", "",
-     kLetterAlone, 97, 299825, status(97, 299825, "userA", 0, "notexist", 0)},
+     kLetterAlone, 97, 299825, status_lines(97, 299825, "userA", 0, "notexist", 0)},
 
     {"read the clock as the run starts", {fault(Call::kClock, "")},
      kWaiting + "The local time cannot be read; the last reading is used\n", "",

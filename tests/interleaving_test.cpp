@@ -32,6 +32,7 @@
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
+#include "support/engine_programs.h"
 #include "support/interleavings.h"
 #include "support/test_access.h"
 
@@ -59,14 +60,7 @@ struct Scenario {
   int bound = 1;          // preemptions
 };
 
-struct Program {
-  const char* name;
-  JobThreadBody body;
-  bool status_file;
-};
-
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 std::string job_text(const Job& job) {
   std::string text;
@@ -144,7 +138,7 @@ struct Record {
 };
 
 const Scenario* scenario = nullptr;
-const Program* program = nullptr;
+const EngineProgram* program = nullptr;
 Record record;
 int signal_thread = -1;
 
@@ -393,7 +387,7 @@ std::string check_run() {
     return "the stop request was neither taken nor answered";
   }
 
-  std::string status = program->status_file ? read_file(kStatusFileName) : "";
+  std::string status = program->writes_status ? read_file(kStatusFileName) : "";
   std::vector<std::string> writes = fake::status_writes();
   if (scenario->signal) {
     if (!record.reported) return "the signal made no report";
@@ -406,7 +400,7 @@ std::string check_run() {
         job_threads_alive != 0) {
       return "the printer is not idle at the end";
     }
-    if (program->status_file) {
+    if (program->writes_status) {
       std::string wanted = status_text(static_cast<int>(Real_Ink_paper[0]),
                                        static_cast<int>(Real_Ink_paper[1]), userarray[0]);
       if (writes.empty() || writes.back() != wanted) {
@@ -416,7 +410,7 @@ std::string check_run() {
       if (status != wanted) return "the status file does not hold its last snapshot";
     }
   }
-  if (!program->status_file && (!writes.empty() || file_exists(kStatusFileName))) {
+  if (!program->writes_status && (!writes.empty() || file_exists(kStatusFileName))) {
     return "printdesk_basic wrote a status file";
   }
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -433,7 +427,7 @@ void reset_run() {
   fake::record_status_writes();
   reset_printer_state();
   forget_known_sheet_needs();
-  report_state_change = program->status_file ? Screen_Interface : nullptr;
+  report_state_change = program->writes_status ? Screen_Interface : nullptr;
   std::vector<std::filesystem::path> left;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
@@ -447,7 +441,7 @@ void reset_run() {
 }
 
 void console() {
-  for (const Job& job : scenario->jobs) start_job_thread(job.user, job.file, program->body);
+  for (const Job& job : scenario->jobs) start_job_thread(job.user, job.file, program->job_thread);
 }
 
 // The console's "stop print", as a thread of its own, so that it comes
@@ -474,14 +468,9 @@ const Scenario kScenarios[] = {
     {"Signal", {{"userA", "a.txt", 11}, {"userB", "b.txt", 1}}, false, true},
 };
 
-const Program kPrograms[] = {
-    {"printdesk", print_start, true},
-    {"printdesk_basic", basic_print_start, false},
-};
-
 class InterleavingTest
     : public EngineTest,
-      public testing::WithParamInterface<std::tuple<Scenario, Program>> {
+      public testing::WithParamInterface<std::tuple<Scenario, EngineProgram>> {
  protected:
   // Thousands of runs, each writing and renaming files: in memory where the
   // system has a folder there.
@@ -494,7 +483,7 @@ class InterleavingTest
 
 TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
   const Scenario& s = std::get<0>(GetParam());
-  const Program& p = std::get<1>(GetParam());
+  const EngineProgram& p = std::get<1>(GetParam());
   scenario = &s;
   program = &p;
   for (const Job& job : s.jobs) {
@@ -525,21 +514,21 @@ TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
               result.schedules, options.preemption_bound);
 }
 
-std::string name_of(const testing::TestParamInfo<std::tuple<Scenario, Program>>& info) {
+std::string name_of(const testing::TestParamInfo<std::tuple<Scenario, EngineProgram>>& info) {
   std::string name = std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, InterleavingTest,
-                         testing::Combine(testing::ValuesIn(kScenarios), testing::ValuesIn(kPrograms)),
+                         testing::Combine(testing::ValuesIn(kScenarios), testing::ValuesIn(kEnginePrograms)),
                          name_of);
 
 // Two preemptions where a schedule is cheapest.
 const Scenario kDeeper = {"TwoRequestsTwoPreemptions", {{"userA", "a.txt", 2}, {"userB", "b.txt", 1}},
                           false, false, 2};
 INSTANTIATE_TEST_SUITE_P(Deeper, InterleavingTest,
-                         testing::Combine(testing::Values(kDeeper), testing::Values(kPrograms[1])),
+                         testing::Combine(testing::Values(kDeeper), testing::Values(kEnginePrograms[1])),
                          name_of);
 
 // The scheduler itself on a toy: a counter raised by two threads in two

@@ -26,21 +26,9 @@ using platform::PausePoint;
 
 namespace {
 
-std::string lines_between(int first, int last) {
-  std::string text;
-  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
 // The ink the lines take: each "line N\n" whole.
 double ink_between(int first, int last) {
   return static_cast<double>(lines_between(first, last).size());
-}
-
-std::string status(int paper, int ink, const std::string& head, int printing_flag,
-                   const std::string& next, int sheets) {
-  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
-         std::to_string(printing_flag) + "\n0\n" + next + "\n" + std::to_string(sheets) + "\n";
 }
 
 // Calls act at the nth time the worker passes `where`.
@@ -127,10 +115,10 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
       "Output file 20261222101500.txt is incomplete: a signal ended the printing of "
       "letter.txt for userA\n";
   const std::string memo_left = "Queued job memo.txt for userB was not printed\n";
-  const std::string queued = status(100, 300000, "userA", 0, "userB", 1);
-  const std::string admitted = status(100, 300000, "userA", 1, "userB", 1);
-  const std::string letter_removed = status(97, 299825, "userB", 1, "notexist", 0);
-  const std::string memo_printed = status(96, 299804, "userB", 1, "notexist", 0);
+  const std::string queued = status_lines(100, 300000, "userA", 0, "userB", 1);
+  const std::string admitted = status_lines(100, 300000, "userA", 1, "userB", 1);
+  const std::string letter_removed = status_lines(97, 299825, "userB", 1, "notexist", 0);
+  const std::string memo_printed = status_lines(96, 299804, "userB", 1, "notexist", 0);
   struct Row {
     const char* step;
     PausePoint where;
@@ -150,11 +138,11 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
       {"page 1 written", PausePoint::kPageWritten, 1, letter_left + memo_left,
        {{"20261222101500.txt", page1}}, admitted, 2},
       {"within page 2", PausePoint::kWorkerBeforeLine, 14, letter_left + memo_left,
-       {{"20261222101500.txt", page1}}, status(99, 299929, "userA", 1, "userB", 1), 2},
+       {{"20261222101500.txt", page1}}, status_lines(99, 299929, "userA", 1, "userB", 1), 2},
       {"last page written", PausePoint::kPageWritten, 3, memo_left,
-       {{"20261222101500.txt", letter}}, status(98, 299849, "userA", 1, "userB", 1), 2},
+       {{"20261222101500.txt", letter}}, status_lines(98, 299849, "userA", 1, "userB", 1), 2},
       {"letter done, not removed", PausePoint::kJobDone, 1, memo_left,
-       {{"20261222101500.txt", letter}}, status(97, 299825, "userA", 1, "userB", 1), 2},
+       {{"20261222101500.txt", letter}}, status_lines(97, 299825, "userA", 1, "userB", 1), 2},
       {"letter removed", PausePoint::kWorkerBeforeEmptyTest, 1, memo_left,
        {{"20261222101500.txt", letter}}, letter_removed, 1},
       {"memo admitted", PausePoint::kJobAdmitted, 2,

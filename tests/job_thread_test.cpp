@@ -15,21 +15,14 @@
 #include "state/printer_state.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
+#include "support/engine_programs.h"
 
 using namespace printdesk;
 
 namespace {
 
 // Both programs' job threads, which must agree on what the user is told.
-struct Program {
-  const char* name;
-  JobThreadBody job_thread;
-  bool writes_status;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-class JobThreadTest : public EngineTest, public testing::WithParamInterface<Program> {
+class JobThreadTest : public EngineTest, public testing::WithParamInterface<EngineProgram> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -124,8 +117,7 @@ TEST_P(JobThreadTest, StatusFileOnlyFromPrintdesk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, JobThreadTest,
-    testing::Values(Program{"printdesk", print_start, true},
-                    Program{"printdesk_basic", basic_print_start, false}));
+    testing::ValuesIn(kEnginePrograms));
 
 class PrintControlTest : public EngineTest {
  protected:

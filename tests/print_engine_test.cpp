@@ -18,13 +18,6 @@ namespace {
 
 const std::string kFirstStamp = "2026-12-22 10:15:00\n";
 
-// Lines first to last of numbered_lines.
-std::string lines_between(int first, int last) {
-  std::string text;
-  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
 long long ink_of(const std::string& text) {
   long long ink = 0;
   std::size_t start = 0;

@@ -28,13 +28,6 @@ using std::chrono::milliseconds;
 
 const std::string kOutput = "20261222101500.txt";
 
-// Lines first to last of numbered_lines.
-std::string lines_between(int first, int last) {
-  std::string text;
-  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
 class PrintFaultTest : public EngineTest {
  protected:
   void queue(const std::vector<std::pair<std::string, std::string>>& jobs) {

@@ -32,23 +32,16 @@ namespace {
 
 using StatusFileTest = EngineTest;
 
-std::string status(int paper, int ink, const std::string& head, int printing_flag,
-                   int stop, const std::string& next, int sheets) {
-  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
-         std::to_string(printing_flag) + "\n" + std::to_string(stop) + "\n" + next +
-         "\n" + std::to_string(sheets) + "\n";
-}
-
 TEST_F(StatusFileTest, BeforeAnyJobTheHeadIsEmpty) {
   Screen_Interface();
-  EXPECT_EQ(read_file(kStatusFileName), status(100, 300000, "", 0, 0, "notexist", 0));
+  EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 300000, "", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, FirstQueuedJobIsShownBeforeItsAdmission) {
   push_Queue("userA", "memo.txt");
   Screen_Interface();
   EXPECT_EQ(read_file(kStatusFileName),
-            status(100, 300000, "userA", 0, 0, "notexist", 0));
+            status_lines(100, 300000, "userA", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
@@ -61,7 +54,7 @@ TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
   Real_Ink_paper[1] = 1234.9;
   measure_waiting_jobs();  // as the job threads that queued them do
   Screen_Interface();
-  EXPECT_EQ(read_file(kStatusFileName), status(42, 1234, "userA", 1, 0, "userB", 3));
+  EXPECT_EQ(read_file(kStatusFileName), status_lines(42, 1234, "userA", 1, 0, "userB", 3));
 }
 
 TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
@@ -69,7 +62,7 @@ TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
   push_Queue("userB", "missing.txt");
   Screen_Interface();
   EXPECT_EQ(read_file(kStatusFileName),
-            status(100, 300000, "userA", 0, 0, "userB", 0));
+            status_lines(100, 300000, "userA", 0, 0, "userB", 0));
 }
 
 TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
@@ -184,7 +177,7 @@ struct StatusReader {
     bool digits = !ink.empty() && ink.size() < 9 &&
                   ink.find_first_not_of("0123456789") == std::string::npos;
     int shown = digits ? std::stoi(ink) : -1;
-    if (!present || !digits || text != status(100, shown, "", 0, 0, "notexist", 0)) {
+    if (!present || !digits || text != status_lines(100, shown, "", 0, 0, "notexist", 0)) {
       if (not_whole++ == 0) first_not_whole = present ? text : "(no file)";
       return;
     }
@@ -235,7 +228,7 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
   EXPECT_EQ(reader.went_back, 0);
   // The last snapshot taken is the one that stays.
   EXPECT_EQ(read_file(kStatusFileName),
-            status(100, kWriters * kRewrites, "", 0, 0, "notexist", 0));
+            status_lines(100, kWriters * kRewrites, "", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) {
@@ -261,7 +254,7 @@ TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) 
   fake::release(PausePoint::kStatusBeforeRename);
   first.join();
   second.join();
-  EXPECT_EQ(read_file(kStatusFileName), status(100, 3, "", 0, 0, "notexist", 0));
+  EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 3, "", 0, 0, "notexist", 0));
 }
 
 // Runs of the printer, each on the test's thread: a request calls the job
@@ -317,43 +310,43 @@ void PrintTo(const Run& r, std::ostream* os) { *os << r.name; }
 // The letter's three pages take 71, 80 and 24 ink, the memo's one page 21.
 const Run kRuns[] = {
     {"LoneJob", lone_job,
-     {status(100, 300000, "userA", 0, 0, "notexist", 0),    // queued
-      status(100, 300000, "userA", 1, 0, "notexist", 0),    // admitted
-      status(99, 299979, "userA", 1, 0, "notexist", 0),     // its page
-      status(99, 299979, "userA", 1, 0, "notexist", 0),     // removed
-      status(99, 299979, "userA", 0, 0, "notexist", 0)}},   // run ended
+     {status_lines(100, 300000, "userA", 0, 0, "notexist", 0),    // queued
+      status_lines(100, 300000, "userA", 1, 0, "notexist", 0),    // admitted
+      status_lines(99, 299979, "userA", 1, 0, "notexist", 0),     // its page
+      status_lines(99, 299979, "userA", 1, 0, "notexist", 0),     // removed
+      status_lines(99, 299979, "userA", 0, 0, "notexist", 0)}},   // run ended
     {"JobWaiting", job_waiting,
-     {status(100, 300000, "userA", 0, 0, "notexist", 0),
-      status(100, 300000, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "userB", 0),        // userB queued,
-      status(99, 299929, "userA", 1, 0, "userB", 1),        // then measured
-      status(98, 299849, "userA", 1, 0, "userB", 1),
-      status(97, 299825, "userA", 1, 0, "userB", 1),
-      status(97, 299825, "userB", 1, 0, "notexist", 0),     // letter removed
-      status(97, 299825, "userB", 1, 0, "notexist", 0),     // memo admitted
-      status(96, 299804, "userB", 1, 0, "notexist", 0),
-      status(96, 299804, "userB", 1, 0, "notexist", 0),
-      status(96, 299804, "userB", 0, 0, "notexist", 0)}},
+     {status_lines(100, 300000, "userA", 0, 0, "notexist", 0),
+      status_lines(100, 300000, "userA", 1, 0, "notexist", 0),
+      status_lines(99, 299929, "userA", 1, 0, "notexist", 0),
+      status_lines(99, 299929, "userA", 1, 0, "userB", 0),        // userB queued,
+      status_lines(99, 299929, "userA", 1, 0, "userB", 1),        // then measured
+      status_lines(98, 299849, "userA", 1, 0, "userB", 1),
+      status_lines(97, 299825, "userA", 1, 0, "userB", 1),
+      status_lines(97, 299825, "userB", 1, 0, "notexist", 0),     // letter removed
+      status_lines(97, 299825, "userB", 1, 0, "notexist", 0),     // memo admitted
+      status_lines(96, 299804, "userB", 1, 0, "notexist", 0),
+      status_lines(96, 299804, "userB", 1, 0, "notexist", 0),
+      status_lines(96, 299804, "userB", 0, 0, "notexist", 0)}},
     {"Stop", stop_request,
-     {status(100, 300000, "userA", 0, 0, "notexist", 0),
-      status(100, 300000, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "notexist", 0),
-      status(99, 299929, "userA", 1, 0, "userB", 0),
-      status(99, 299929, "userA", 1, 0, "userB", 1),
-      status(99, 299929, "userA", 1, 1, "userB", 1),        // stop requested
-      status(99, 299929, "userB", 1, 1, "notexist", 0),
-      status(99, 299929, "userB", 1, 1, "notexist", 0),     // memo admitted, no page
-      status(99, 299929, "userB", 1, 1, "notexist", 0),
-      status(99, 299929, "userB", 0, 0, "notexist", 0)}},
+     {status_lines(100, 300000, "userA", 0, 0, "notexist", 0),
+      status_lines(100, 300000, "userA", 1, 0, "notexist", 0),
+      status_lines(99, 299929, "userA", 1, 0, "notexist", 0),
+      status_lines(99, 299929, "userA", 1, 0, "userB", 0),
+      status_lines(99, 299929, "userA", 1, 0, "userB", 1),
+      status_lines(99, 299929, "userA", 1, 1, "userB", 1),        // stop requested
+      status_lines(99, 299929, "userB", 1, 1, "notexist", 0),
+      status_lines(99, 299929, "userB", 1, 1, "notexist", 0),     // memo admitted, no page
+      status_lines(99, 299929, "userB", 1, 1, "notexist", 0),
+      status_lines(99, 299929, "userB", 0, 0, "notexist", 0)}},
     {"RefusedJob", refused_job,
-     {status(100, 10, "userA", 0, 0, "notexist", 0),
-      status(100, 10, "userA", 0, 0, "notexist", 0),
-      status(100, 10, "userA", 0, 0, "notexist", 0)}},
+     {status_lines(100, 10, "userA", 0, 0, "notexist", 0),
+      status_lines(100, 10, "userA", 0, 0, "notexist", 0),
+      status_lines(100, 10, "userA", 0, 0, "notexist", 0)}},
     {"Refill", refill,
-     {status(85, 300000, "", 0, 0, "notexist", 0),
-      status(95, 300000, "", 0, 0, "notexist", 0),
-      status(100, 300000, "", 0, 0, "notexist", 0)}},
+     {status_lines(85, 300000, "", 0, 0, "notexist", 0),
+      status_lines(95, 300000, "", 0, 0, "notexist", 0),
+      status_lines(100, 300000, "", 0, 0, "notexist", 0)}},
 };
 
 class StatusWritesTest : public EngineTest, public testing::WithParamInterface<Run> {

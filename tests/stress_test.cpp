@@ -9,6 +9,7 @@
 #include "basic/print_mode.h"
 #include "console/print_control.h"
 #include "support/engine_fixture.h"
+#include "support/engine_programs.h"
 #include "support/print_storm.h"
 
 using namespace printdesk;
@@ -40,20 +41,12 @@ void expect_sound(const StormResult& r) {
   EXPECT_EQ(r.guard_expiries, 0);
 }
 
-struct Program {
-  const char* name;
-  PrintMode print_mode;
-  bool status_file;
-};
-
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
-
-class StressTest : public EngineTest, public testing::WithParamInterface<Program> {};
+class StressTest : public EngineTest, public testing::WithParamInterface<EngineProgram> {};
 
 TEST_P(StressTest, EveryRequestEndsOnceAndTheStockAddsUp) {
   StormOptions options;
   options.print_mode = GetParam().print_mode;
-  options.status_file = GetParam().status_file;
+  options.status_file = GetParam().writes_status;
   options.requests = storm_requests();
   options.seed = 20261222;
   StormResult r = run_print_storm(options);
@@ -70,7 +63,7 @@ TEST_P(StressTest, EveryRequestEndsOnceAndTheStockAddsUp) {
 TEST_P(StressTest, RandomPlatformFaultsLoseNothing) {
   StormOptions options;
   options.print_mode = GetParam().print_mode;
-  options.status_file = GetParam().status_file;
+  options.status_file = GetParam().writes_status;
   // Enough faults that every kind is met whatever the threads' timing: at 300
   // requests a create that never fails is a one-in-ten-million chance.
   options.requests = storm_requests();
@@ -86,7 +79,6 @@ TEST_P(StressTest, RandomPlatformFaultsLoseNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, StressTest,
-    testing::Values(Program{"printdesk", print_mode, true},
-                    Program{"printdesk_basic", basic_print_mode, false}));
+    testing::ValuesIn(kEnginePrograms));
 
 }  // namespace

@@ -13,10 +13,24 @@ std::string stamp(int second) {
   return "2026-12-22 10:15:0" + std::to_string(second) + "\n";
 }
 
-std::string numbered_lines(int count) {
+std::string numbered_lines(int count) { return lines_between(1, count); }
+
+std::string lines_between(int first, int last) {
   std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+  for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
   return text;
+}
+
+std::string status_lines(int paper, int ink, const std::string& head, int printing_flag,
+                         int stop, const std::string& next, int sheets) {
+  return std::to_string(paper) + "\n" + std::to_string(ink) + "\n" + head + "\n" +
+         std::to_string(printing_flag) + "\n" + std::to_string(stop) + "\n" + next + "\n" +
+         std::to_string(sheets) + "\n";
+}
+
+std::string status_lines(int paper, int ink, const std::string& head, int printing_flag,
+                         const std::string& next, int sheets) {
+  return status_lines(paper, ink, head, printing_flag, 0, next, sheets);
 }
 
 int count_of(const std::string& text, const std::string& what) {

@@ -20,6 +20,15 @@ std::string stamp(int second);
 // Numbered lines "line 1\n", "line 2\n", ... as a job's text.
 std::string numbered_lines(int count);
 
+// The numbered lines from "line first\n" to "line last\n".
+std::string lines_between(int first, int last);
+
+// The status file's seven lines; without stop, with the stop flag 0.
+std::string status_lines(int paper, int ink, const std::string& head, int printing_flag,
+                         int stop, const std::string& next, int sheets);
+std::string status_lines(int paper, int ink, const std::string& head, int printing_flag,
+                         const std::string& next, int sheets);
+
 // How many times what occurs in text, without overlaps.
 int count_of(const std::string& text, const std::string& what);
 
