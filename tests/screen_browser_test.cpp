@@ -14,13 +14,10 @@
 
 #include "headless_browser.h"
 #include "screen_process.h"
+#include "screen_programs.h"
 #include "web_client.h"
 
 namespace {
-
-const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
-constexpr const char kStatus[] = "Screen_Interface.txt";
-constexpr std::time_t kWritten = 1700000000;
 
 std::string text_of(const std::string& id) {
   return "document.getElementById('" + id + "').textContent";

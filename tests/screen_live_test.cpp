@@ -17,19 +17,14 @@
 
 #include "screen_folder_opens.h"
 #include "screen_process.h"
+#include "screen_programs.h"
 #include "support/case_name.h"
 
 namespace {
 
-const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
-const std::string kRealScreen = PRINTDESK_SCREEN_BINARY;
-constexpr const char kStatus[] = "Screen_Interface.txt";
-
 const std::string kIdle = "100\n300000\nuserA\n0\n0\nnotexist\n0\n";
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
 const std::string kStopping = "94\n298620\nuserB\n1\n1\nnotexist\n0\n";
-// When the status files here were written, as far as the panel can tell.
-constexpr std::time_t kWritten = 1700000000;
 
 const std::string kIdlePanel =
     "paper  [####################]  100 / 100 sheets\n"

@@ -16,12 +16,10 @@
 
 #include "screen_folder_opens.h"
 #include "screen_process.h"
+#include "screen_programs.h"
 #include "support/case_name.h"
 
 namespace {
-
-const std::string kScreen = PRINTDESK_SCREEN_BINARY;
-constexpr std::time_t kWritten = 1700000000;
 
 class ScreenOnceTest : public ::testing::Test {
  protected:
@@ -29,7 +27,7 @@ class ScreenOnceTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   FinishedRun once(const std::vector<std::string>& extra_env = {}) {
-    return run_to_end({kScreen, "--once", folder_.string()}, folder_, extra_env);
+    return run_to_end({kRealScreen, "--once", folder_.string()}, folder_, extra_env);
   }
   std::string header() const { return "printdesk in " + folder_.string() + "\n"; }
   std::string ended() const {
@@ -364,25 +362,25 @@ TEST_F(ScreenOnceTest, ThingsThatAreNotAFileAreUnreadable) {
 
 TEST_F(ScreenOnceTest, WithoutAFolderTheCurrentOneIsShownByItsFullName) {
   replace_file(folder_, "Screen_Interface.txt", "100\n300000\nuserA\n0\n0\nnotexist\n0\n");
-  FinishedRun run = run_to_end({kScreen, "--once"}, folder_);
+  FinishedRun run = run_to_end({kRealScreen, "--once"}, folder_);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), header());
   EXPECT_EQ(run.exit_status, 0);
 
-  FinishedRun relative = run_to_end({kScreen, "--once", "."}, folder_);
+  FinishedRun relative = run_to_end({kRealScreen, "--once", "."}, folder_);
   EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), "printdesk in .\n");
   EXPECT_EQ(relative.exit_status, 0);
 }
 
 TEST_F(ScreenOnceTest, AFolderThatIsNotThereIsAnError) {
   std::string gone = (folder_ / "gone").string();
-  FinishedRun missing = run_to_end({kScreen, "--once", gone}, folder_);
+  FinishedRun missing = run_to_end({kRealScreen, "--once", gone}, folder_);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "printdesk_screen: cannot watch " + gone + ": No such file or directory\n");
   EXPECT_EQ(missing.exit_status, 1);
 
   replace_file(folder_, "plain.txt", "not a folder\n");
   std::string file = (folder_ / "plain.txt").string();
-  FinishedRun not_folder = run_to_end({kScreen, file}, folder_);
+  FinishedRun not_folder = run_to_end({kRealScreen, file}, folder_);
   EXPECT_EQ(not_folder.out, "");
   EXPECT_EQ(not_folder.err, "printdesk_screen: cannot watch " + file + ": not a folder\n");
   EXPECT_EQ(not_folder.exit_status, 1);
@@ -402,7 +400,7 @@ class ScreenCommandLineTest : public ScreenOnceTest,
                               public ::testing::WithParamInterface<CommandLine> {};
 
 TEST_P(ScreenCommandLineTest, Answers) {
-  std::vector<std::string> args{kScreen};
+  std::vector<std::string> args{kRealScreen};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   FinishedRun run = run_to_end(args, folder_);
   EXPECT_EQ(run.out.substr(0, std::string(GetParam().out_start).size()), GetParam().out_start);

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "screen_process.h"
+#include "screen_programs.h"
 
 namespace {
 
-const std::string kScreen = PRINTDESK_SCREEN_BINARY;
 const std::string kPrintdesk = PRINTDESK_SCALED_BINARY;
 
 std::string find_on_path(const std::string& program) {
@@ -112,7 +112,7 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   replace_file(root, "screen.sh",
                "unset NO_COLOR\n"
                "stty -g > " + quoted((root / "modes-before").string()) + "\n" +
-                   quoted(kScreen) + "\n"
+                   quoted(kRealScreen) + "\n"
                    "echo $? > " + quoted((root / "screen-status.tmp").string()) + "\n"
                    "stty -g > " + quoted((root / "modes-after").string()) + "\n"
                    "mv " + quoted((root / "screen-status.tmp").string()) + " " +

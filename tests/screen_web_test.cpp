@@ -20,16 +20,13 @@
 #include <vector>
 
 #include "screen_process.h"
+#include "screen_programs.h"
 #include "support/case_name.h"
 #include "support/scaled_clock.h"
 #include "web_client.h"
 
 namespace {
 
-const std::string kScreen = PRINTDESK_SCREEN_SCALED_BINARY;
-const std::string kRealScreen = PRINTDESK_SCREEN_BINARY;
-constexpr const char kStatus[] = "Screen_Interface.txt";
-constexpr std::time_t kWritten = 1700000000;
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
 const std::string kLater = "96\n299100\nuserA\n1\n0\nnotexist\n0\n";
 
