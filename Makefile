@@ -22,9 +22,9 @@ run: build
 	cp -n samples/*.txt build/desk/ 2>/dev/null || true
 	cd build/desk && ../printdesk
 
-# The programs' code is built as a unity build here (a few large files in
-# place of many small ones: a third less to compile); every other build
-# compiles each file alone, which keeps each file's includes checked.
+# A unity build here (a few large files in place of many small ones: half
+# as much to compile); every other build compiles each file alone, which
+# keeps each file's includes checked.
 test:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_UNITY_BUILD=ON \
 	  $(CMAKE_FLAGS)
