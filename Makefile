@@ -24,7 +24,8 @@ run: build
 
 # A unity build here (a few large files in place of many small ones: half
 # as much to compile); every other build compiles each file alone, which
-# keeps each file's includes checked.
+# keeps each file's includes checked. So two files of one target may not
+# define the same name, even in anonymous namespaces.
 test:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_UNITY_BUILD=ON \
 	  $(CMAKE_FLAGS)

@@ -40,18 +40,18 @@ const std::string kZeroRefill =
     "Complete Charging Time\n2026 - 12 - 22 - 10 - 15 - 0\n"
     "Now Amount of Paper : 100.000000\nNow Amount of Ink : 300000.000000\n";
 
-struct Case {
+struct AdminCase {
   std::string line;
   std::string output;
   int result;
   int users_after;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const AdminCase& c, std::ostream* os) {
   *os << testing::PrintToString(c.line.substr(0, 24));
 }
 
-class AdminControlTest : public EngineTest, public testing::WithParamInterface<Case> {
+class AdminControlTest : public EngineTest, public testing::WithParamInterface<AdminCase> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -62,7 +62,7 @@ class AdminControlTest : public EngineTest, public testing::WithParamInterface<C
 };
 
 TEST_P(AdminControlTest, LineGivesExactOutputAndResult) {
-  const Case& c = GetParam();
+  const AdminCase& c = GetParam();
   start_capture();
   int result = Admin_Control(c.line, slots_, ink_paper_data, count_);
   EXPECT_EQ(captured(), c.output);
@@ -75,39 +75,39 @@ TEST_P(AdminControlTest, LineGivesExactOutputAndResult) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, AdminControlTest,
     testing::Values(
-        Case{"5", "", 0, 3},
-        Case{" 5", "Input Again\n", 1, 3},
-        Case{"5 ", "Input Again\n", 1, 3},
-        Case{std::string("5\0trailing", 10), "", 0, 3},
-        Case{"", "Input Again\n", 1, 3},
-        Case{"Admin Show UserList", kSeededList, 1, 3},
-        Case{"Admin show UserList", "Input Again\n", 1, 3},
-        Case{"Admin Show UserList ", kTooLong, 1, 3},
-        Case{"Admin Show UserLis", "Input Again\n", 1, 3},
+        AdminCase{"5", "", 0, 3},
+        AdminCase{" 5", "Input Again\n", 1, 3},
+        AdminCase{"5 ", "Input Again\n", 1, 3},
+        AdminCase{std::string("5\0trailing", 10), "", 0, 3},
+        AdminCase{"", "Input Again\n", 1, 3},
+        AdminCase{"Admin Show UserList", kSeededList, 1, 3},
+        AdminCase{"Admin show UserList", "Input Again\n", 1, 3},
+        AdminCase{"Admin Show UserList ", kTooLong, 1, 3},
+        AdminCase{"Admin Show UserLis", "Input Again\n", 1, 3},
         // 19 characters are read; 20 are refused before anything is done.
-        Case{"Admin Reg abcdefghi", "Complete abcdefghi\n", 1, 4},
-        Case{"Admin Reg abcdefghij", kTooLong, 1, 3},
-        Case{std::string(5000, 'A'), kTooLong, 1, 3},
-        Case{"Admin Reg userA", "Register Already!!\n", 1, 3},
-        Case{"Admin Del userB", "Delete User userB \n", 1, 2},
-        Case{"Admin Del ", "Not register User in DB\n", 1, 3},
-        Case{"Admin Del", "Input Again\n", 1, 3},
-        Case{"admin Del userB", "Input Again\n", 1, 3},
+        AdminCase{"Admin Reg abcdefghi", "Complete abcdefghi\n", 1, 4},
+        AdminCase{"Admin Reg abcdefghij", kTooLong, 1, 3},
+        AdminCase{std::string(5000, 'A'), kTooLong, 1, 3},
+        AdminCase{"Admin Reg userA", "Register Already!!\n", 1, 3},
+        AdminCase{"Admin Del userB", "Delete User userB \n", 1, 2},
+        AdminCase{"Admin Del ", "Not register User in DB\n", 1, 3},
+        AdminCase{"Admin Del", "Input Again\n", 1, 3},
+        AdminCase{"admin Del userB", "Input Again\n", 1, 3},
         // Amounts: at most 4 characters after the prefix.
-        Case{"Admin A4 12345", kAmountMessage + "\n", 1, 3},
-        Case{"Admin ink 12345", kAmountMessage + "\n", 1, 3},
-        Case{"Admin A4 1000", kFullStockExceed, 1, 3},
-        Case{"Admin ink 3e5", kFullStockExceed, 1, 3},
-        Case{"Admin ink ", kZeroRefill, 1, 3},
-        Case{"Admin A4 abc", kZeroRefill, 1, 3},
-        Case{"Admin A4 -0", kZeroRefill, 1, 3},
-        Case{"Admin A4 2.5", "Input is wrong!!\n", 1, 3},
-        Case{"Admin A4 -1", "Input is wrong!!\n", 1, 3},
-        Case{"Admin ink inf", "Input is wrong!!\n", 1, 3},
-        Case{"Admin ink nan", "Input is wrong!!\n", 1, 3},
-        Case{"Admin ink 3e9", "Input is wrong!!\n", 1, 3},
-        Case{"Admin a4 10", "Input Again\n", 1, 3},
-        Case{"Admin Ink 10", "Input Again\n", 1, 3}));
+        AdminCase{"Admin A4 12345", kAmountMessage + "\n", 1, 3},
+        AdminCase{"Admin ink 12345", kAmountMessage + "\n", 1, 3},
+        AdminCase{"Admin A4 1000", kFullStockExceed, 1, 3},
+        AdminCase{"Admin ink 3e5", kFullStockExceed, 1, 3},
+        AdminCase{"Admin ink ", kZeroRefill, 1, 3},
+        AdminCase{"Admin A4 abc", kZeroRefill, 1, 3},
+        AdminCase{"Admin A4 -0", kZeroRefill, 1, 3},
+        AdminCase{"Admin A4 2.5", "Input is wrong!!\n", 1, 3},
+        AdminCase{"Admin A4 -1", "Input is wrong!!\n", 1, 3},
+        AdminCase{"Admin ink inf", "Input is wrong!!\n", 1, 3},
+        AdminCase{"Admin ink nan", "Input is wrong!!\n", 1, 3},
+        AdminCase{"Admin ink 3e9", "Input is wrong!!\n", 1, 3},
+        AdminCase{"Admin a4 10", "Input Again\n", 1, 3},
+        AdminCase{"Admin Ink 10", "Input Again\n", 1, 3}));
 
 class AdminRefillTest : public EngineTest {
  protected:

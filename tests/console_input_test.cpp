@@ -22,21 +22,21 @@ struct Step {
   std::string text;  // what it read
 };
 
-struct Case {
+struct InputCase {
   const char* name;
   std::string input;
   std::vector<Step> steps;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kBound(kConsoleTextBytes, 'a');
 const std::string kMarked = kBound + kOverLongMark;
 
-class ConsoleInputTest : public testing::TestWithParam<Case> {};
+class ConsoleInputTest : public testing::TestWithParam<InputCase> {};
 
 TEST_P(ConsoleInputTest, ReadsWhatTheInputHolds) {
-  const Case& c = GetParam();
+  const InputCase& c = GetParam();
   set_console_text(c.input);
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
@@ -58,35 +58,35 @@ TEST_P(ConsoleInputTest, ReadsWhatTheInputHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleInputTest,
     testing::Values(
-        Case{"token_at_the_bound_is_whole",
+        InputCase{"token_at_the_bound_is_whole",
              kBound + " next\n",
              {{Read::kToken, true, kBound}, {Read::kToken, true, "next"}}},
         // The rest of an over-long token is read and dropped, not taken as
         // the next token, and what is kept can never equal its first bytes.
-        Case{"over_long_token_is_marked_and_its_rest_dropped",
+        InputCase{"over_long_token_is_marked_and_its_rest_dropped",
              kBound + std::string(100000, 'b') + " next\n",
              {{Read::kToken, true, kMarked}, {Read::kToken, true, "next"}}},
-        Case{"a_nul_ends_a_token_however_long_its_rest",
+        InputCase{"a_nul_ends_a_token_however_long_its_rest",
              std::string("ab\0", 3) + std::string(100000, 'b') + " next",
              {{Read::kToken, true, "ab"}, {Read::kToken, true, "next"}, {Read::kToken, false, ""}}},
-        Case{"over_long_line_is_marked_and_the_next_line_whole",
+        InputCase{"over_long_line_is_marked_and_the_next_line_whole",
              kBound + "Admin Reg bob\nAdmin Reg kim\n",
              {{Read::kLine, true, kMarked}, {Read::kLine, true, "Admin Reg kim"}}},
-        Case{"cr_lf_ends_a_line",
+        InputCase{"cr_lf_ends_a_line",
              "5\r\nAdmin Reg bob\r\n\r\n",
              {{Read::kLine, true, "5"}, {Read::kLine, true, "Admin Reg bob"},
               {Read::kLine, true, ""}, {Read::kLine, false, ""}}},
-        Case{"cr_at_the_end_of_input_ends_the_line", "5\r", {{Read::kLine, true, "5"}}},
-        Case{"only_the_cr_before_the_newline_is_dropped",
+        InputCase{"cr_at_the_end_of_input_ends_the_line", "5\r", {{Read::kLine, true, "5"}}},
+        InputCase{"only_the_cr_before_the_newline_is_dropped",
              "a\rb\r\r\n\rc\n",
              {{Read::kLine, true, "a\rb\r"}, {Read::kLine, true, "\rc"}}},
-        Case{"cr_lf_after_a_line_at_the_bound_is_no_byte_too_many",
+        InputCase{"cr_lf_after_a_line_at_the_bound_is_no_byte_too_many",
              kBound + "\r\nnext\r\n",
              {{Read::kLine, true, kBound}, {Read::kLine, true, "next"}}},
-        Case{"a_token_ends_at_cr_and_the_line_is_dropped_with_it",
+        InputCase{"a_token_ends_at_cr_and_the_line_is_dropped_with_it",
              "5\r\nnext\n",
              {{Read::kToken, true, "5"}, {Read::kDropRest, true, ""},
               {Read::kLine, true, "next"}}}),
-    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<InputCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
