@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "admin/refill.h"
 #include "admin/user_table.h"
 #include "console/input.h"
+#include "platform/hooks.h"
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
@@ -88,10 +90,51 @@ struct Pulse {
   }
 };
 
+// The storms' one pulse, never destroyed: a job thread beats it as it
+// ends, which may be after the storm that started it has returned.
+Pulse& storm_pulse() {
+  static Pulse pulse;
+  return pulse;
+}
+
+// Job threads that beat the pulse once they have ended, so that a waiter
+// sees the printer's job threads all gone.
+bool start_beating_thread(std::function<void()> body, std::thread::id* id) {
+  return platform::system_hooks().start_thread(
+      [body = std::move(body)] {
+        body();
+        storm_pulse().beat();
+      },
+      id);
+}
+
 int printer_activity() {
   MutexLock hold(printer_state_lock);
   if (!worker_running) return kIdle;
   return printing == 1 ? kPrinting : kStarting;
+}
+
+// Lines the worker has come to in the job it prints.
+std::atomic<int> lines_into_job{0};
+
+// Whether a stop sent now meets a job with lines printed, or nothing prints
+// and nothing is about to: the moment a storm's stop is sent at, so that its
+// stops land in jobs whatever the threads' timing.
+bool printing_or_settled() {
+  MutexLock hold(printer_state_lock);
+  return (printing == 1 && lines_into_job.load() >= 2) ||
+         (!worker_running && job_threads_alive == 0);
+}
+
+// Which lines of the script are stop requests.
+std::vector<bool> stop_lines(const std::string& script) {
+  std::vector<bool> stops;
+  for (std::size_t start = 0; start < script.size();) {
+    std::size_t end = script.find('\n', start);
+    stops.push_back(script.compare(start, end - start, "stop print") == 0);
+    start = end + 1;
+  }
+  return stops;
 }
 
 // Checks what must hold at every moment.
@@ -191,6 +234,7 @@ StormResult run_print_storm(const StormOptions& options) {
     for (int line = 0; line < kPosterLines; ++line) poster << "poster\n";
   }
   std::string script = build_script(options.requests, random);
+  const std::vector<bool> stops = stop_lines(script);
   {
     MutexLock hold(printer_state_lock);
     Real_Ink_paper[0] = kPaperStart;
@@ -203,19 +247,27 @@ StormResult run_print_storm(const StormOptions& options) {
   std::atomic<bool> console_done{false};
   std::atomic<int> breaks{0};
   std::atomic<unsigned long long> prompts{0};
-  Pulse pulse;
+  Pulse& pulse = storm_pulse();
+  {
+    std::lock_guard<std::mutex> hold(pulse.lock);
+    pulse.guard_expiries = 0;
+  }
+  fake::set_thread_starter(start_beating_thread);
   // What must hold is looked at whenever the printer passes a pause point
   // or pauses for a page, by the thread that passes it.
-  fake::on_pause([&pulse, &breaks](PausePoint) {
+  fake::on_pause([&pulse, &breaks](PausePoint where) {
+    if (where == PausePoint::kJobAdmitted) lines_into_job = 0;
+    if (where == PausePoint::kWorkerBeforeLine) ++lines_into_job;
     if (!printer_state_lock.HeldByMe() && !state_is_sound()) ++breaks;
     pulse.beat();
   });
   unsigned pacing_seed = options.seed * 7919u;
   // A typing user mostly lets the printer finish before the next request,
-  // sometimes types on once a job prints (so a stop lands mid-job), and now
-  // and then sends requests at once to fill the queue. At a page pause the
-  // worker yields until the console has come to its next prompt (a few
-  // yields at most); a refill's paced steps take no time at all.
+  // sometimes types on once a job prints, and now and then sends requests at
+  // once to fill the queue; a stop waits until a job prints or nothing will.
+  // At a page pause the worker yields until the console has come to its
+  // next prompt (a few yields at most); a refill's paced steps take no time
+  // at all.
   fake::on_sleep([&](int ms) {
     static thread_local std::mt19937 pace(pacing_seed);
     if (std::this_thread::get_id() == refill_thread.load()) return;
@@ -231,6 +283,11 @@ StormResult run_print_storm(const StormOptions& options) {
     if (ms != 500) return;
     unsigned long long prompt = ++prompts;
     pulse.beat();
+    // The prompt before line prompt - 1 of the script.
+    if (prompt - 1 < stops.size() && stops[prompt - 1]) {
+      pulse.wait_until(printing_or_settled);
+      return;
+    }
     if (prompt % 100 < 8) return;  // a burst: eight requests at once
     unsigned mode = pace() % 4;
     if (mode == 3) return;
@@ -293,6 +350,7 @@ StormResult run_print_storm(const StormOptions& options) {
   set_console_text(std::nullopt);
   fake::on_sleep(nullptr);
   fake::on_pause(nullptr);
+  fake::set_thread_starter(nullptr);
   fake::set_random_faults(0.0, 0);
   result.guard_expiries = pulse.guard_expiries;
 
