@@ -1,10 +1,6 @@
 # Two commands for a newcomer: `make run` and `make test`.
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Most tests spend their time waiting on the programs they run rather than
-# computing, so make test and make test-posix run twice as many at once as
-# there are cores.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE ?= cmake
 CTEST ?= ctest
 # Extra options for every configure, e.g. CMAKE_FLAGS=-DPRINTDESK_WERROR=ON.
@@ -34,7 +30,7 @@ test:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DCMAKE_UNITY_BUILD=ON \
 	  $(CMAKE_FLAGS)
 	$(CMAKE) --build build -j $(JOBS)
-	$(CTEST) --test-dir build --output-on-failure -j $(TEST_JOBS)
+	$(CTEST) --test-dir build --output-on-failure -j $(JOBS)
 
 # The build a newcomer makes, each in a fresh tree of its own with
 # GoogleTest hidden: the default configure builds the three programs and no
@@ -56,7 +52,7 @@ test-posix:
 	$(CMAKE) -S . -B build-posix -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
 	  -DPRINTDESK_POSIX_ONLY=ON $(CMAKE_FLAGS)
 	$(CMAKE) --build build-posix -j $(JOBS)
-	$(CTEST) --test-dir build-posix --output-on-failure -j $(TEST_JOBS)
+	$(CTEST) --test-dir build-posix --output-on-failure -j $(JOBS)
 
 # 64-bit Windows, cross-built with MinGW-w64's GCC (POSIX threads), linked
 # statically, in build-windows/: printdesk.exe, printdesk_basic.exe and
