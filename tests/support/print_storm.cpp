@@ -93,8 +93,8 @@ struct Pulse {
 // The storms' one pulse, never destroyed: a job thread beats it as it
 // ends, which may be after the storm that started it has returned.
 Pulse& storm_pulse() {
-  static Pulse pulse;
-  return pulse;
+  static Pulse* const pulse = new Pulse;  // not even at exit
+  return *pulse;
 }
 
 // Job threads that beat the pulse once they have ended, so that a waiter
