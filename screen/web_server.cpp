@@ -120,10 +120,11 @@ void stop_web_server(WebServer& server) {
   WebServer::Running& running = *server.running;
   // Streams end properly, with their last chunk, as soon as the board
   // closes, unless their reader is stuck; then every connection still open
-  // is cut.
+  // is cut. The library's stop comes after their end: a stream it finds
+  // between two events once it has stopped ends with no last chunk.
   close_board(*running.board);
-  running.http.stop();
   wait_for_streams_to_end(running.streams, std::chrono::milliseconds(kStreamEndMs));
+  running.http.stop();
   running.http.end_connections();
   if (running.listener.joinable()) running.listener.join();
   server.running.reset();
