@@ -279,7 +279,8 @@ constexpr DWORD kHelperTaken = 1;
 TEST_F(FilesWindowsTest, TheClaimIsHeldWhileItsProcessRunsHoweverItEnds) {
   EXPECT_FALSE(claimed(folder_));
   PROCESS_INFORMATION holder = start_claim_helper(folder_, L"hold");
-  ASSERT_NE(holder.hProcess, nullptr) << "cannot start " << fs::path(claim_helper_program());
+  ASSERT_NE(holder.hProcess, nullptr) << "cannot start " << fs::path(claim_helper_program())
+                                      << ": error " << claim_helper_start_error;
   ASSERT_TRUE(wait_until_claimed(folder_, true));
   // A second claim of the same folder, by its name in other letters too.
   std::wstring upper = folder_.wstring();
