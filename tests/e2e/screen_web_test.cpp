@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "screen_process.h"
-#include "screen_programs.h"
+#include "support/screen_process.h"
+#include "support/screen_programs.h"
 #include "support/case_name.h"
 #include "support/scaled_clock.h"
-#include "web_client.h"
+#include "support/web_client.h"
 
 namespace {
 

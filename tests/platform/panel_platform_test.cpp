@@ -21,7 +21,7 @@
 #include "platform/panel_wait.h"
 #include "platform/status_file_read.h"
 #include "platform/terminal.h"
-#include "screen_process.h"
+#include "support/screen_process.h"
 #include "support/case_name.h"
 
 namespace printdesk::platform {

@@ -12,7 +12,7 @@
 #include "screen/presence.h"
 #include "screen/web_board.h"
 #include "screen/web_json.h"
-#include "screen_reading.h"
+#include "support/screen_reading.h"
 #include "support/case_name.h"
 
 namespace printdesk {

@@ -1,4 +1,4 @@
-#include "screen_folder_opens.h"
+#include "support/screen_folder_opens.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # The helper process of the folder claim's tests, next to the tests.
-add_executable(printdesk_windows_test_helper windows/windows_test_helper.cpp)
+add_executable(printdesk_windows_test_helper platform/windows/windows_test_helper.cpp)
 printdesk_test_options(printdesk_windows_test_helper)
 target_link_libraries(printdesk_windows_test_helper PRIVATE printdesk_platform)
 set_target_properties(printdesk_windows_test_helper PROPERTIES
@@ -34,7 +34,8 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # The panel's text, and its side of the platform seam on Windows.
-add_executable(printdesk_screen_unit_tests screen_panel_test.cpp windows/panel_windows_test.cpp)
+add_executable(printdesk_screen_unit_tests screen/panel_test.cpp
+  platform/windows/panel_windows_test.cpp)
 printdesk_test_code(printdesk_screen_unit_tests)
 target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
   GTest::gtest_main)

@@ -1,4 +1,4 @@
-#include "screen_process.h"
+#include "support/screen_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "screen_folder_opens.h"
-#include "screen_process.h"
-#include "screen_programs.h"
+#include "support/screen_folder_opens.h"
+#include "support/screen_process.h"
+#include "support/screen_programs.h"
 #include "support/case_name.h"
 
 namespace {

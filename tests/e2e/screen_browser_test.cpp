@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "headless_browser.h"
-#include "screen_process.h"
-#include "screen_programs.h"
-#include "web_client.h"
+#include "support/headless_browser.h"
+#include "support/screen_process.h"
+#include "support/screen_programs.h"
+#include "support/web_client.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screen/terminal.h"
-#include "screen_reading.h"
+#include "support/screen_reading.h"
 #include "support/case_name.h"
 
 namespace printdesk {

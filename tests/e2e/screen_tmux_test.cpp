@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "screen_process.h"
-#include "screen_programs.h"
+#include "support/screen_process.h"
+#include "support/screen_programs.h"
 
 namespace {
 
