@@ -9,7 +9,7 @@ bool publish_state(WebBoard& board, const std::string& json) {
     board.state.json = json;
     ++board.state.number;
   }
-  board.changed.SignalAll();
+  board.changed.signal_all();
   return true;
 }
 
@@ -25,7 +25,7 @@ WebState next_state(WebBoard& board, std::uint64_t seen, std::chrono::millisecon
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    board.changed.WaitFor(board.mutex, left);
+    board.changed.wait_for(board.mutex, left);
   }
   return board.state;
 }
@@ -35,7 +35,7 @@ void close_board(WebBoard& board) {
     MutexLock hold(board.mutex);
     board.state.closed = true;
   }
-  board.changed.SignalAll();
+  board.changed.signal_all();
 }
 
 }  // namespace printdesk

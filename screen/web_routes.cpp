@@ -81,7 +81,7 @@ void give_back_stream(StreamCount& streams) {
     MutexLock hold(streams.mutex);
     --streams.open;
   }
-  streams.changed.SignalAll();
+  streams.changed.signal_all();
 }
 
 void answer_events(WebBoard& board, StreamCount& streams, Response& res) {
@@ -108,7 +108,7 @@ bool wait_for_streams_to_end(StreamCount& streams, std::chrono::milliseconds lim
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    streams.changed.WaitFor(streams.mutex, left);
+    streams.changed.wait_for(streams.mutex, left);
   }
   return true;
 }

@@ -1,7 +1,6 @@
-#include "printing/folder_claim.h"
+#include "printdesk/folder_claim.h"
 
 #include "platform/clock.h"
-#include "platform/folder_claim.h"
 
 namespace printdesk {
 namespace {
@@ -14,14 +13,12 @@ constexpr int kRetryMs = 5;
 
 }  // namespace
 
-FolderClaim claim_folder() {
+platform::ClaimTaking claim_folder() {
   // Never waits on the claim itself: a second printdesk in the same folder
   // runs unclaimed.
   for (int tries = 1;; ++tries) {
-    platform::ClaimResult result = platform::try_claim_working_folder();
-    if (result == platform::ClaimResult::kClaimed) return FolderClaim::kClaimed;
-    if (result == platform::ClaimResult::kFailed) return FolderClaim::kNone;
-    if (tries == kTries) return FolderClaim::kTaken;
+    platform::ClaimTaking taking = platform::take_folder_claim();
+    if (taking != platform::ClaimTaking::kTaken || tries == kTries) return taking;
     platform::sleep_ms(kRetryMs);
   }
 }

@@ -11,11 +11,8 @@ enum class MessageCharset { kCp949, kUtf8 };
 // Asks what the console shows (platform/console.h: on POSIX the locale the
 // environment names, LC_ALL, LC_CTYPE or LANG, and when that locale is not
 // installed, the character set its name gives), then the C locale is put
-// back. Call once at start, before any
-// thread; until then, and without the call, the messages are CP949. No lock:
-// the choice is made before any job thread starts and only read after.
-void choose_message_charset();
-
-MessageCharset message_charset();
+// back. Call once at start, before any other thread; the console writer
+// keeps the answer (messages/console_writer.h).
+MessageCharset choose_message_charset();
 
 }  // namespace printdesk
