@@ -56,7 +56,7 @@ OutputStep start_job_output(Printer& printer, const std::string& wanted, JobOutp
     printer.head_job = HeadJob::kPrinting;
     printer.head_job_output = out->name;
   }
-  write.end_locked();
+  write.end_locked(printer);
   return out->file.valid() ? OutputStep::kDone : OutputStep::kFailed;
 }
 
@@ -77,7 +77,7 @@ OutputStep append_to_output(Printer& printer, JobOutput& out, const std::string&
     printer.ink_paper_data[0] -= static_cast<double>(sheets);
     if (completes_job) printer.head_job = HeadJob::kFinished;
   }
-  write.end_locked();
+  write.end_locked(printer);
   return written ? OutputStep::kDone : OutputStep::kFailed;
 }
 

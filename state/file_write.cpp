@@ -12,13 +12,13 @@ FileWrite::FileWrite(Printer& printer) : printer_(printer) {
 FileWrite::~FileWrite() {
   if (!open_) return;
   MutexLock hold(printer_.lock);
-  end_locked();
+  end_locked(printer_);
 }
 
-void FileWrite::end_locked() {
+void FileWrite::end_locked(Printer& printer) {
   if (!open_) return;
   open_ = false;
-  if (--printer_.file_writes_in_progress == 0) printer_.file_writes_done.signal_all();
+  if (--printer.file_writes_in_progress == 0) printer.file_writes_done.signal_all();
 }
 
 }  // namespace printdesk

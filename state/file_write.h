@@ -18,9 +18,9 @@ class FileWrite {
 
   // False, and nothing is to be written, once the run is ending.
   bool begun() const { return open_; }
-  // Ends it inside a locked step that records what the write did;
-  // otherwise it ends when it goes.
-  void end_locked() REQUIRES(printer_.lock);
+  // Ends it inside a locked step that records what the write did
+  // (printer is the one it was begun on); otherwise it ends when it goes.
+  void end_locked(Printer& printer) REQUIRES(printer.lock);
 
  private:
   Printer& printer_;

@@ -436,7 +436,6 @@ void reset_run() {
   parts.reset();
   under_test.emplace();
   parts.emplace(*under_test, *the_program);
-  Printer& printer = *under_test;
   std::vector<std::filesystem::path> left;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
