@@ -11,7 +11,7 @@
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
-#include "screen/web_run.h"
+#include "screen/web/run.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"

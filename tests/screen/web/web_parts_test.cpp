@@ -10,8 +10,8 @@
 
 #include "screen/options.h"
 #include "screen/presence.h"
-#include "screen/web_board.h"
-#include "screen/web_json.h"
+#include "screen/web/board.h"
+#include "screen/web/json.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 

@@ -1,4 +1,4 @@
-#include "screen/web_json.h"
+#include "screen/web/json.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "screen/web_connection.h"
+#include "screen/web/connection.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 
 #include "platform/mutex.h"
 
-#include "screen/web_board.h"
+#include "screen/web/board.h"
 
 namespace printdesk {
 

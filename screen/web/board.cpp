@@ -1,4 +1,4 @@
-#include "screen/web_board.h"
+#include "screen/web/board.h"
 
 namespace printdesk {
 

@@ -1,6 +1,6 @@
 // The status page's HTTP server (cpp-httplib): the page, /status.json and
 // /events over the state on a WebBoard, on a pool of kWorkers threads, one
-// request to a connection, each request bounded (screen/web_connection.h).
+// request to a connection, each request bounded (screen/web/connection.h).
 // Its threads take the board's lock only.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "screen/options.h"
-#include "screen/web_board.h"
+#include "screen/web/board.h"
 
 namespace printdesk {
 

@@ -1,4 +1,4 @@
-#include "screen/web_server.h"
+#include "screen/web/server.h"
 
 #include <httplib.h>
 
@@ -7,8 +7,8 @@
 
 #include "platform/web_socket.h"
 #include "screen/intervals.h"
-#include "screen/web_connection.h"
-#include "screen/web_routes.h"
+#include "screen/web/connection.h"
+#include "screen/web/routes.h"
 
 namespace printdesk {
 namespace {

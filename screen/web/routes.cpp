@@ -1,12 +1,12 @@
-#include "screen/web_routes.h"
+#include "screen/web/routes.h"
 
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "screen/intervals.h"
-#include "screen/web_json.h"
-#include "screen/web_page.h"
+#include "screen/web/json.h"
+#include "screen/web/page.h"
 
 namespace printdesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/web_run.h"
+#include "screen/web/run.h"
 
 #include "platform/console.h"
 #include "platform/panel_signals.h"
@@ -6,9 +6,9 @@
 #include "screen/shown_text.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
-#include "screen/web_board.h"
-#include "screen/web_json.h"
-#include "screen/web_server.h"
+#include "screen/web/board.h"
+#include "screen/web/json.h"
+#include "screen/web/server.h"
 
 namespace printdesk {
 namespace {
