@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/clock.h"
+#include "platform/panel_clock.h"
 #include "platform/system_calls.h"
 #include "platform/threads.h"
 
@@ -10,6 +11,8 @@ namespace printdesk::platform {
 namespace {
 
 void no_pause(PausePoint) {}
+
+int whole_interval(int ms) { return ms; }
 
 const Hooks kSystemHooks = {
     system_calls::local_time,      system_calls::steady_us,
@@ -22,6 +25,7 @@ const Hooks kSystemHooks = {
     system_calls::replace_file,    system_calls::remove_file,
     system_calls::try_claim_working_folder,
     no_pause,
+    whole_interval,
 };
 
 std::atomic<const Hooks*> current_hooks{&kSystemHooks};
@@ -84,5 +88,7 @@ bool remove_file(const std::string& name) { return hooks().remove_file(name); }
 ClaimResult try_claim_working_folder() { return hooks().try_claim_working_folder(); }
 
 void pause_point(PausePoint where) { hooks().pause_point(where); }
+
+int panel_interval_ms(int ms) { return hooks().panel_interval_ms(ms); }
 
 }  // namespace printdesk::platform

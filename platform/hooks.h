@@ -36,6 +36,9 @@ struct Hooks {
   bool (*remove_file)(const std::string& name);
   ClaimResult (*try_claim_working_folder)();
   void (*pause_point)(PausePoint where);
+  // The display's (printdesk_screen's): how long it waits out an interval
+  // of ms milliseconds (platform/panel_clock.h); the system's is ms itself.
+  int (*panel_interval_ms)(int ms);
 };
 
 // The machine's own calls.

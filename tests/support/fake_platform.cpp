@@ -438,6 +438,9 @@ void fake_pause_point(PausePoint where) {
   pause_changed.wait(hold, [&pause] { return !pause.held; });
 }
 
+// The display runs on nothing fake: its intervals are waited out whole.
+int whole_panel_interval_ms(int ms) { return ms; }
+
 const platform::Hooks kFakeHooks = {
     fake_local_time,       fake_steady_us,     fake_sleep_us,
     fake_start_thread,     fake_open_job_source, fake_create_new_file,
@@ -445,6 +448,7 @@ const platform::Hooks kFakeHooks = {
     fake_identify_file,    fake_rewind_file,   fake_cut_file,
     fake_replace_file,     fake_remove_file,   fake_try_claim_working_folder,
     fake_pause_point,
+    whole_panel_interval_ms,
 };
 
 }  // namespace
