@@ -12,11 +12,11 @@
 
 namespace printdesk::platform {
 
-enum class FolderClaim {
-  held,         // a printdesk runs there
-  free,         // none does
-  no_folder,    // the name means no folder now
-  cannot_tell,  // the folder cannot be opened, or its filesystem has no such locks
+enum class ClaimState {
+  kHeld,        // a printdesk runs there
+  kFree,        // none does
+  kNoFolder,    // the name means no folder now
+  kCannotTell,  // the folder cannot be opened, or its filesystem has no such locks
 };
 
 struct ClaimProbe {
@@ -30,6 +30,6 @@ struct ClaimProbe {
 };
 
 // Whether the folder that folder names now is claimed.
-FolderClaim ask_folder_claim(ClaimProbe& probe, const std::string& folder);
+ClaimState ask_folder_claim(ClaimProbe& probe, const std::string& folder);
 
 }  // namespace printdesk::platform

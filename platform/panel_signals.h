@@ -9,7 +9,7 @@
 
 namespace printdesk::platform {
 
-enum class PanelSignal { none, leave, suspend, resize };
+enum class PanelSignal { kNone, kLeave, kSuspend, kResize };
 
 struct PanelSignals {
   struct Source;
@@ -26,7 +26,7 @@ struct PanelSignals {
 // output closed at the other end then fails instead of ending the process.
 bool take_panel_signals(PanelSignals& signals);
 
-// The next signal that came (not always in the order sent); none when none
+// The next signal that came (not always in the order sent); kNone when none
 // is waiting. Never waits.
 PanelSignal next_panel_signal(PanelSignals& signals);
 

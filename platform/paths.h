@@ -28,16 +28,16 @@ struct FolderIdentity {
 };
 
 enum class PathKind {
-  folder,
-  not_folder,   // something else has the name
-  missing,      // nothing has it, or a part of the path is no folder
-  unreachable,  // it cannot be looked at (a folder on the way that may not be searched)
+  kFolder,
+  kNotFolder,    // something else has the name
+  kMissing,      // nothing has it, or a part of the path is no folder
+  kUnreachable,  // it cannot be looked at (a folder on the way that may not be searched)
 };
 
 struct PathLookup {
-  PathKind kind = PathKind::missing;
-  FolderIdentity identity;  // when kind is folder
-  std::string reason;       // the system's words, when missing or unreachable
+  PathKind kind = PathKind::kMissing;
+  FolderIdentity identity;  // when kind is kFolder
+  std::string reason;       // the system's words, when kMissing or kUnreachable
 };
 
 // What path means now, through links as any use of the name goes.

@@ -12,15 +12,15 @@
 namespace printdesk::platform {
 
 enum class FileReadKind {
-  missing,     // nothing has the name, or a part of the path is no folder
-  unreadable,  // anything but a regular file read whole within the bound
-  ok,
+  kMissing,     // nothing has the name, or a part of the path is no folder
+  kUnreadable,  // anything but a regular file read whole within the bound
+  kOk,
 };
 
 struct FileRead {
-  FileReadKind kind = FileReadKind::missing;
-  std::string text;          // when ok
-  std::time_t modified = 0;  // when ok: the modification time of the file read
+  FileReadKind kind = FileReadKind::kMissing;
+  std::string text;          // when kOk
+  std::time_t modified = 0;  // when kOk: the modification time of the file read
 };
 
 // Reads the file path names, whole if it holds no more than limit bytes.

@@ -45,9 +45,9 @@ bool set_terminal_modes(TerminalModes& modes, bool keys, bool drawing);
 // Gives back what set_terminal_modes changed; harmless to call twice.
 void restore_terminal_modes(TerminalModes& modes);
 
-enum class KeysRead { some, none, gone };
+enum class KeysRead { kSome, kNone, kGone };
 
-// The keys pressed since the last read, a few dozen at most, in *keys; gone
+// The keys pressed since the last read, a few dozen at most, in *keys; kGone
 // when the terminal hung up. Only after the wait said keys are there: it
 // may wait otherwise.
 KeysRead read_keys(std::string* keys);

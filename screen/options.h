@@ -8,7 +8,7 @@
 
 namespace printdesk {
 
-enum class Action { watch, once, web, help, version, bad_usage };
+enum class Action { kWatch, kOnce, kWeb, kHelp, kVersion, kBadUsage };
 
 // Where --web listens: 127.0.0.1 unless an address is given. An IPv6
 // address is given in brackets ([::1]:8631) and kept without them.
@@ -18,11 +18,11 @@ struct WebAddress {
 };
 
 struct Options {
-  Action action = Action::watch;
+  Action action = Action::kWatch;
   std::string folder;  // empty: the current folder
   bool poll = false;
-  WebAddress web;  // for web
-  std::string error;  // for bad_usage: what was wrong
+  WebAddress web;      // for kWeb
+  std::string error;  // for kBadUsage: what was wrong
 };
 
 // [ADDRESS:]PORT as --web takes it; false, with why in *error, when it is

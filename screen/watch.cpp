@@ -19,15 +19,15 @@ int wait_ms(const PanelWatch& watch) {
 Presence check_presence(PanelWatch& watch) {
   platform::check_watched_folder(watch.notices);
   switch (platform::ask_folder_claim(watch.claim, watch.folder)) {
-    case platform::FolderClaim::held:
-      return Presence::running;
-    case platform::FolderClaim::free:
-    case platform::FolderClaim::no_folder:
-      return Presence::absent;
-    case platform::FolderClaim::cannot_tell:
+    case platform::ClaimState::kHeld:
+      return Presence::kRunning;
+    case platform::ClaimState::kFree:
+    case platform::ClaimState::kNoFolder:
+      return Presence::kAbsent;
+    case platform::ClaimState::kCannotTell:
       break;
   }
-  return Presence::unknown;
+  return Presence::kUnknown;
 }
 
 void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only) {
@@ -38,8 +38,8 @@ void start_follow(FolderFollow& follow, const std::string& folder, bool poll_onl
 
 int follow_timeout_ms(const FolderFollow& follow) {
   int timeout = wait_ms(follow.watch);
-  int until = static_cast<int>(
-      std::clamp(follow.check_due_ms - platform::steady_ms(), 0LL, 1LL * platform::panel_interval_ms(kCheckMs)));
+  long long check_ms = platform::panel_interval_ms(kCheckMs);
+  int until = static_cast<int>(std::clamp(follow.check_due_ms - platform::steady_ms(), 0LL, check_ms));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
   std::string time = clock_time(kWritten);
-  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), Presence::running,
+  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), Presence::kRunning,
                        "/tmp/desk"),
             "{\"folder\":\"/tmp/desk\",\"status\":\"ok\",\"running\":true,\"as_of\":1700000000,"
             "\"as_of_time\":\"" + time + "\",\"presence\":\"printdesk is running; status as of " +
@@ -58,7 +58,7 @@ TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
 }
 
 TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
-  std::string json = state_json(reading_of(10, 30000, "", true, true, "", 0), Presence::unknown,
+  std::string json = state_json(reading_of(10, 30000, "", true, true, "", 0), Presence::kUnknown,
                                 "desk");
   EXPECT_NE(json.find("\"running\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"head_user\":null"), std::string::npos) << json;
@@ -75,7 +75,7 @@ TEST(WebJsonTest, NamesAsThePanelShowsThem) {
   std::string json = state_json(
       reading_of(50, 150000, std::string("<img src=x onerror=alert(1)>\x1b[2J", 32), false, false,
                  "\xff\xfe\xc3", 2),
-      Presence::absent, "f\x01<der>");
+      Presence::kAbsent, "f\x01<der>");
   EXPECT_NE(json.find("\"head_user\":\"\\u003cimg src=x onerror=alert(1)\\u003e?[2J\""),
             std::string::npos)
       << json;
@@ -86,15 +86,15 @@ TEST(WebJsonTest, NamesAsThePanelShowsThem) {
 
 TEST(WebJsonTest, NoReadingGivesNullValues) {
   StatusReading missing;
-  EXPECT_EQ(state_json(missing, Presence::absent, "desk"),
+  EXPECT_EQ(state_json(missing, Presence::kAbsent, "desk"),
             "{\"folder\":\"desk\",\"status\":\"missing\",\"running\":false,\"as_of\":null,"
             "\"as_of_time\":null,\"presence\":\"printdesk is not running in this folder\","
             "\"paper\":null,\"ink\":null,\"head_user\":null,\"printing\":null,"
             "\"stopping\":null,\"next_user\":null,\"next_sheets\":null,\"state\":null,"
             "\"paper_low\":null,\"ink_low\":null,\"paper_capacity\":100,\"ink_capacity\":300000}");
   StatusReading unreadable;
-  unreadable.kind = StatusKind::unreadable;
-  std::string json = state_json(unreadable, Presence::unknown, "desk");
+  unreadable.kind = StatusKind::kUnreadable;
+  std::string json = state_json(unreadable, Presence::kUnknown, "desk");
   EXPECT_NE(json.find("\"status\":\"unreadable\",\"running\":null,\"as_of\":null"),
             std::string::npos)
       << json;
