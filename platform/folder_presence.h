@@ -4,7 +4,8 @@
 // longer than the asking, nor disturb another panel: on POSIX the claim is
 // an exclusive flock on a descriptor of the folder, and a probe asks with a
 // shared, non-blocking one on a descriptor it keeps open between asks,
-// reopened only when the name comes to mean another folder.
+// reopened only when the name comes to mean another folder. A probe
+// belongs to one thread; asking opens the folder, so never holding a lock.
 #pragma once
 
 #include <memory>

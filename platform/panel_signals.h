@@ -2,7 +2,7 @@
 // (platform/panel_wait.h) so that none of its work runs inside a signal
 // handler: leaving (Ctrl-C, a kill, a hung-up terminal: SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT), suspending (Ctrl-Z: SIGTSTP) and a resized terminal
-// (SIGWINCH).
+// (SIGWINCH). Taken and read on the display's main thread; no lock.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,8 @@
 // Names of folders as the system gives them: the current folder's full name,
 // whether a name is absolute, and what a name means now: a folder, and which
-// one, or why it means none.
+// one, or why it means none. current_folder, program_folder and
+// look_up_path ask the file system, so none of them is called holding a lock
+// (the printer-state lock among them).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // opened without blocking, so a FIFO or a device in its place cannot hold
 // the reader; read only when it is a regular file; never more than a bound.
 // Its lines as the platform's text files end them: on Windows each CR LF is
-// read as "\n".
+// read as "\n". It touches the file, so it is never called holding a lock.
 #pragma once
 
 #include <cstddef>

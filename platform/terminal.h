@@ -1,6 +1,7 @@
 // The terminal the panel draws on and takes keys from: whether there is one,
 // its size, the modes it is put in while the panel is up (given back as they
-// were), and the keys pressed on it.
+// were), and the keys pressed on it. For the panel's own thread; none of it
+// takes a lock or may be called holding one.
 #pragma once
 
 #include <memory>

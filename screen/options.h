@@ -1,6 +1,7 @@
 // The command line: a folder to watch, --once for one snapshot, --poll for
 // folders whose changes are not announced (network filesystems), --web for
 // the status page served over HTTP, and the usual --help and --version.
+// Text only: no lock, nothing outside touched.
 #pragma once
 
 #include <string>

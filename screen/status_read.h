@@ -1,7 +1,8 @@
 // Reading printdesk's status file: the seven lines of Screen_Interface.txt
 // checked and turned into numbers and names, or told apart as missing or
 // unreadable, with the time it was written. The file is small and replaced
-// whole, so it is read whole.
+// whole, so it is read whole. read_status touches the file, so it is never
+// called holding a lock (the status page's board's among them).
 #pragma once
 
 #include <ctime>

@@ -2,7 +2,9 @@
 // whether printdesk runs there. Where change notices cannot be had (none on
 // this system, --poll, a folder that went away) the file is looked at every
 // kPollMs instead. The panel and the status page follow a folder the same
-// way, through a FolderFollow.
+// way, through a FolderFollow, on the one thread that follows it; it looks
+// at the folder, so never holding a lock (the status page's board's among
+// them).
 #pragma once
 
 #include <string>

@@ -1,7 +1,9 @@
 // The status page's HTTP server (cpp-httplib): the page, /status.json and
 // /events over the state on a WebBoard, on a pool of kWorkers threads, one
 // request to a connection, each request bounded (screen/web/connection.h).
-// Its threads take the board's lock only.
+// Its threads take the board's lock, the stream count's and the server's
+// own list of open connections' (which a stop goes through to end them),
+// one at a time, and wait on the network holding none.
 #pragma once
 
 #include <memory>
