@@ -39,7 +39,8 @@ void start_follow(FolderFollow& follow, const std::string& folder, bool poll_onl
 int follow_timeout_ms(const FolderFollow& follow) {
   int timeout = wait_ms(follow.watch);
   long long check_ms = platform::panel_interval_ms(kCheckMs);
-  int until = static_cast<int>(std::clamp(follow.check_due_ms - platform::steady_ms(), 0LL, check_ms));
+  long long left_ms = follow.check_due_ms - platform::steady_ms();
+  int until = static_cast<int>(std::clamp(left_ms, 0LL, check_ms));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 

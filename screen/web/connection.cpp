@@ -9,14 +9,16 @@
 namespace printdesk {
 
 BoundedConnection::BoundedConnection(int socket)
-    : socket_(socket), deadline_ms_(platform::steady_ms() + platform::panel_interval_ms(kRequestMs)) {}
+    : socket_(socket),
+      deadline_ms_(platform::steady_ms() + platform::panel_interval_ms(kRequestMs)) {}
 
 int BoundedConnection::ms_left() const {
   return static_cast<int>(std::max(0LL, deadline_ms_ - platform::steady_ms()));
 }
 
 bool BoundedConnection::is_readable() const {
-  return used_ < buffered_ || (taken_ < kRequestBytes && platform::socket_readable(socket_, ms_left()));
+  return used_ < buffered_ ||
+         (taken_ < kRequestBytes && platform::socket_readable(socket_, ms_left()));
 }
 
 // A reader gone is found before the write rather than by a failing one,
