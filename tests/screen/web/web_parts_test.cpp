@@ -1,17 +1,22 @@
 // The status page's parts as units: the JSON of a reading (the panel's
-// words, names escaped for a page), --web's address, and the board that
-// hands each new state to the event streams.
+// words, names escaped for a page), --web's address, the board that hands
+// each new state to the event streams, and the page's files as the program
+// holds them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "screen/options.h"
 #include "screen/presence.h"
 #include "screen/web/board.h"
 #include "screen/web/json.h"
+#include "screen/web/page.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 
@@ -194,6 +199,25 @@ TEST(WebBoardTest, AWaiterWakesForANewStateAndForTheClose) {
   closing.join();
   EXPECT_TRUE(got.closed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(PRINTDESK_PAGE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the build embedded is each file whole, its last byte too.
+TEST(WebPageTest, IsItsFilesAsTheyAre) {
+  struct {
+    std::string_view held;
+    const char* file;
+  } pages[] = {{page_html(), "page.html"}, {page_style(), "page.css"},
+               {page_script(), "page.js"}};
+  for (const auto& page : pages) {
+    std::string file = source_file(page.file);
+    ASSERT_FALSE(file.empty()) << page.file;
+    EXPECT_EQ(std::string(page.held), file) << page.file;
+  }
 }
 
 }  // namespace
