@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/clock.h"
+#include "platform/panel_clock.h"
 #include "platform/system_calls.h"
 #include "platform/threads.h"
 
@@ -10,6 +11,8 @@ namespace printdesk::platform {
 namespace {
 
 void no_pause(PausePoint) {}
+
+int whole_interval(int ms) { return ms; }
 
 const Hooks kSystemHooks = {
     system_calls::local_time,      system_calls::steady_us,
@@ -24,6 +27,7 @@ const Hooks kSystemHooks = {
     system_calls::take_folder_claim,
     no_pause,
     nullptr,
+    whole_interval,
 };
 
 std::atomic<const Hooks*> current_hooks{&kSystemHooks};
@@ -90,5 +94,7 @@ std::size_t read_in(char* buffer, std::size_t size) { return hooks().read_in(buf
 const LockPoints* lock_points() { return hooks().lock_points; }
 
 void pause_point(PausePoint where) { hooks().pause_point(where); }
+
+int panel_interval_ms(int ms) { return hooks().panel_interval_ms(ms); }
 
 }  // namespace printdesk::platform

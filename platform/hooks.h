@@ -61,6 +61,9 @@ struct Hooks {
   void (*pause_point)(PausePoint where);
   // Null on the machine: locks are the system's own.
   const LockPoints* lock_points;
+  // The display's (printdesk_screen's): how long it waits out an interval
+  // of ms milliseconds (platform/panel_clock.h); the system's is ms itself.
+  int (*panel_interval_ms)(int ms);
 };
 
 // The machine's own calls.

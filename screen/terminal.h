@@ -1,6 +1,7 @@
 // The terminal while the panel is up: keys read one at a time without echo,
 // the alternate screen with the cursor hidden, and all of it given back as
-// it was on the way out, whichever way that is.
+// it was on the way out, whichever way that is. The panel's own thread
+// only; no lock.
 #pragma once
 
 #include <string>

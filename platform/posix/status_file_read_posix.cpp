@@ -23,11 +23,11 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
   // Non-blocking, so a FIFO put in the file's place cannot hold the reader.
   OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
-    read.kind = errno == ENOENT || errno == ENOTDIR ? FileReadKind::missing
-                                                    : FileReadKind::unreadable;
+    read.kind = errno == ENOENT || errno == ENOTDIR ? FileReadKind::kMissing
+                                                    : FileReadKind::kUnreadable;
     return read;
   }
-  read.kind = FileReadKind::unreadable;
+  read.kind = FileReadKind::kUnreadable;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return read;
 
@@ -41,7 +41,7 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > limit) return read;
   }
-  read.kind = FileReadKind::ok;
+  read.kind = FileReadKind::kOk;
   read.text = std::move(text);
   // Of the file read, not of whatever the name may point to by now.
   read.modified = info.st_mtime;

@@ -35,13 +35,13 @@ namespace {
 using StatusFileTest = EngineTest;
 
 TEST_F(StatusFileTest, BeforeAnyJobTheHeadIsEmpty) {
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 300000, "", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, FirstQueuedJobIsShownBeforeItsAdmission) {
   push_Queue(printer, PrintRequest{"userA", "memo.txt"});
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName),
             status_lines(100, 300000, "userA", 0, 0, "notexist", 0));
 }
@@ -54,15 +54,15 @@ TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
   printer.printing = 1;
   printer.Real_Ink_paper[0] = 42.7;
   printer.Real_Ink_paper[1] = 1234.9;
-  measure_waiting_jobs(printer, status.sheets);  // as the job threads that queued them do
-  Screen_Interface(printer, status);
+  measure_waiting_jobs(printer, status_file.sheets);  // as the job threads that queued them do
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName), status_lines(42, 1234, "userA", 1, 0, "userB", 3));
 }
 
 TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
   push_Queue(printer, PrintRequest{"userA", "memo.txt"});
   push_Queue(printer, PrintRequest{"userB", "missing.txt"});
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName),
             status_lines(100, 300000, "userA", 0, 0, "userB", 0));
 }
@@ -70,7 +70,7 @@ TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
 TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
   std::filesystem::create_directory(kStatusFileName);
   push_Queue(printer, PrintRequest{"userA", "memo.txt"});
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_TRUE(std::filesystem::is_directory(kStatusFileName));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
@@ -78,7 +78,7 @@ TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
 
   std::filesystem::remove(kStatusFileName);
   fake::fail_open_of("Screen_Interface", EROFS);
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_FALSE(file_exists(kStatusFileName));
 }
 
@@ -98,13 +98,13 @@ TEST_F(StatusFileTest, AFailingStatusFileIsToldOnceAndOnceMoreWhenItWorksAgain) 
   push_Queue(printer, PrintRequest{"userA", "memo.txt"});
   for (const Failure& failure : failures) {
     fake::clear_file_faults();
-    Screen_Interface(printer, status);
+    Screen_Interface(printer, status_file);
     std::string before = read_file(kStatusFileName);
     failure.fail();
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) Screen_Interface(printer, status);
+    for (int i = 0; i < 3; ++i) Screen_Interface(printer, status_file);
     fake::clear_file_faults();
-    for (int i = 0; i < 2; ++i) Screen_Interface(printer, status);
+    for (int i = 0; i < 2; ++i) Screen_Interface(printer, status_file);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               std::string("The status file Screen_Interface.txt cannot be written (") +
                   failure.cause +
@@ -193,7 +193,7 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
   constexpr int kWriters = 4;
   constexpr int kRewrites = 200;
   set_ink(printer, 0);
-  Screen_Interface(printer, status);  // a display finds a file from the start
+  Screen_Interface(printer, status_file);  // a display finds a file from the start
   StatusReader reader;
   // Besides the reader thread, a read at every write of every writer: an
   // empty or partial file is seen whenever a writer leaves one in place.
@@ -216,7 +216,7 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
           MutexLock hold(printer.lock);
           printer.Real_Ink_paper[1] = ++last_ink;
         }
-        Screen_Interface(printer, status);
+        Screen_Interface(printer, status_file);
       }
     });
   }
@@ -235,18 +235,18 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
 
 TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) {
   using platform::PausePoint;
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   const std::string before = read_file(kStatusFileName);
   set_ink(printer, 1);
   LockWatch watch;
   fake::hold_at(PausePoint::kStatusBeforeRename);
-  std::thread first([this] { Screen_Interface(printer, status); });
+  std::thread first([this] { Screen_Interface(printer, status_file); });
   ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
 
   // A second writer comes while the first is written but not in place, and
   // comes to wait for a lock the first holds.
   set_ink(printer, 2);
-  std::thread second([this] { Screen_Interface(printer, status); });
+  std::thread second([this] { Screen_Interface(printer, status_file); });
   EXPECT_TRUE(watch.wait_until_blocked(second.get_id()));
   // Until the first write is in place, readers find the one before it.
   EXPECT_EQ(read_file(kStatusFileName), before);
@@ -373,7 +373,7 @@ class StatusWritesTest : public EngineTest, public testing::WithParamInterface<R
 
 TEST_P(StatusWritesTest, PrintdeskWritesEveryChangeInOrder) {
   report_to_status_file();
-  act([this](Printer& on, const PrintRequest& request) { print_start(on, status, request); });
+  act([this](Printer& on, const PrintRequest& request) { print_start(on, status_file, request); });
   EXPECT_EQ(fake::status_writes(), GetParam().writes);
   EXPECT_EQ(read_file(kStatusFileName), GetParam().writes.back());
 }

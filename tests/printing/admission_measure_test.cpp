@@ -189,8 +189,8 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
   write_file("big.txt", text);
   push_Queue(printer, PrintRequest{"userA", "memo.txt"});
   push_Queue(printer, PrintRequest{"userB", "big.txt"});
-  for (int i = 0; i < 3; ++i) measure_waiting_jobs(printer, status.sheets);
-  for (int i = 0; i < 20; ++i) Screen_Interface(printer, status);
+  for (int i = 0; i < 3; ++i) measure_waiting_jobs(printer, status_file.sheets);
+  for (int i = 0; i < 20; ++i) Screen_Interface(printer, status_file);
   EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
 
@@ -198,12 +198,12 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
   // job thread measures the new content, once.
   std::string longer = full_lines(40010);
   write_file("big.txt", longer);
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
   EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
-  measure_waiting_jobs(printer, status.sheets);
-  measure_waiting_jobs(printer, status.sheets);
-  Screen_Interface(printer, status);
+  measure_waiting_jobs(printer, status_file.sheets);
+  measure_waiting_jobs(printer, status_file.sheets);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4001");
   EXPECT_EQ(fake::bytes_read_from("big.txt"),
             static_cast<long long>(text.size() + longer.size()));
@@ -221,7 +221,7 @@ TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
   std::future<bool> second_measured;
   fake::hold_at(platform::PausePoint::kSheetsBeingMeasured);
   fake::on_next_read([&second, &second_measured, this] {
-    std::packaged_task<bool()> task([this] { return measure_waiting_jobs(printer, status.sheets); });
+    std::packaged_task<bool()> task([this] { return measure_waiting_jobs(printer, status_file.sheets); });
     second_measured = task.get_future();
     second = std::thread(std::move(task));
     ASSERT_TRUE(fake::wait_until_held(platform::PausePoint::kSheetsBeingMeasured));
@@ -229,13 +229,13 @@ TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
     // It ends while this measure is still under way.
     ASSERT_EQ(second_measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(second_measured.get());
-    EXPECT_EQ(known_sheet_need(status.sheets, "report.txt"), 0);  // not known yet
+    EXPECT_EQ(known_sheet_need(status_file.sheets, "report.txt"), 0);  // not known yet
   });
-  EXPECT_TRUE(measure_waiting_jobs(printer, status.sheets));
+  EXPECT_TRUE(measure_waiting_jobs(printer, status_file.sheets));
   second.join();
-  EXPECT_EQ(known_sheet_need(status.sheets, "report.txt"), 3);
+  EXPECT_EQ(known_sheet_need(status_file.sheets, "report.txt"), 3);
   EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
-  Screen_Interface(printer, status);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "3");
 }
 

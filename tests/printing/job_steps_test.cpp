@@ -171,8 +171,8 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
     // As the memo's job thread leaves the status file.
     push_Queue(printer, PrintRequest{"userA", "letter.txt"});
     push_Queue(printer, PrintRequest{"userB", "memo.txt"});
-    measure_waiting_jobs(printer, status.sheets);
-    Screen_Interface(printer, status);
+    measure_waiting_jobs(printer, status_file.sheets);
+    Screen_Interface(printer, status_file);
     printer.worker_running = true;
     start_capture();
     print(printer);

@@ -70,7 +70,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::report_to_status_file() {
-  printer.report_state_change = [this] { Screen_Interface(printer, status); };
+  printer.report_state_change = [this] { Screen_Interface(printer, status_file); };
 }
 
 namespace {
@@ -94,8 +94,8 @@ bool job_threads_ended(Printer& printer) {
 void EngineTest::fresh_printer() {
   ASSERT_TRUE(job_threads_ended(printer)) << "a job thread outlived its case";
   parts_.reset();
-  std::destroy_at(&status);
-  std::construct_at(&status);
+  std::destroy_at(&status_file);
+  std::construct_at(&status_file);
   std::destroy_at(owned_printer_.get());
   std::construct_at(owned_printer_.get());
 }

@@ -82,7 +82,7 @@ class EngineTest : public ::testing::Test {
  protected:
   printdesk::Printer& printer;
   // printdesk's status file, for the tests that have the printer report to it.
-  printdesk::StatusFile status;
+  printdesk::StatusFile status_file;
 
  private:
   std::unique_ptr<ProgramParts> parts_;

@@ -29,10 +29,10 @@ struct ProgramParts {
   ProgramParts(printdesk::Printer& printer, const EngineProgram& program) {
     if (program.writes_status) {
       printer.report_state_change = [&printer, this] {
-        printdesk::Screen_Interface(printer, status);
+        printdesk::Screen_Interface(printer, status_file);
       };
       job_thread = [this](printdesk::Printer& on, const printdesk::PrintRequest& request) {
-        printdesk::print_start(on, status, request);
+        printdesk::print_start(on, status_file, request);
       };
     } else {
       job_thread = printdesk::basic_print_start;
@@ -41,6 +41,6 @@ struct ProgramParts {
   ProgramParts(const ProgramParts&) = delete;
   ProgramParts& operator=(const ProgramParts&) = delete;
 
-  printdesk::StatusFile status;
+  printdesk::StatusFile status_file;
   printdesk::JobThreadBody job_thread;
 };

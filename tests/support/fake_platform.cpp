@@ -463,6 +463,9 @@ void fake_pause_point(PausePoint where) {
   pause_changed.wait(hold, [&pause] { return !pause.held; });
 }
 
+// The display runs on nothing fake: its intervals are waited out whole.
+int whole_panel_interval_ms(int ms) { return ms; }
+
 // The table installed: the fake's calls and the lock points a test set.
 platform::Hooks fake_hooks(const platform::LockPoints* locks) {
   return platform::Hooks{
@@ -472,7 +475,7 @@ platform::Hooks fake_hooks(const platform::LockPoints* locks) {
       fake_write_file,     fake_close_file,      fake_identify_file,
       fake_rewind_file,    fake_cut_file,        fake_replace_file,
       fake_remove_file,    fake_take_folder_claim, fake_pause_point,
-      locks,
+      locks,               whole_panel_interval_ms,
   };
 }
 

@@ -12,15 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "screen/steady_ms.h"
 #include "support/closing_pipe.h"
 #include "support/line_ends.h"
 #include "support/program_launch.h"
+#include "support/real_clock.h"
 
 namespace {
 
 int left_ms(long long deadline) {
-  long long left = deadline - printdesk::steady_ms();
+  long long left = deadline - printdesk::real_steady_ms();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -82,7 +82,7 @@ LiveProgram::~LiveProgram() {
 }
 
 bool LiveProgram::send(std::string_view bytes, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   while (!bytes.empty()) {
     if (to_child_ < 0) return false;
     ssize_t put = write(to_child_, bytes.data(), bytes.size());
@@ -99,7 +99,7 @@ bool LiveProgram::send(std::string_view bytes, int timeout_ms) {
 }
 
 bool LiveProgram::send_repeated(char byte, long long count, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   const std::string chunk(64 * 1024, byte);
   while (count > 0) {
     std::size_t size = count < static_cast<long long>(chunk.size())
@@ -149,7 +149,7 @@ void LiveProgram::read_err() {
 }
 
 bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   while (out_.find(text) == std::string::npos) {
     if (left_ms(deadline) == 0 || !read_some(left_ms(deadline))) return false;
   }
@@ -175,7 +175,7 @@ long long LiveProgram::peak_memory_kib() const {
 
 int LiveProgram::wait_exit(int timeout_ms) {
   if (child_ <= 0) return -1;
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   int status = 0;
   for (;;) {
     pid_t ended = waitpid(child_, &status, WNOHANG);

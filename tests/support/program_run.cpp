@@ -8,10 +8,10 @@
 
 #include <thread>
 
-#include "screen/steady_ms.h"
 #include "support/closing_pipe.h"
 #include "support/line_ends.h"
 #include "support/program_launch.h"
+#include "support/real_clock.h"
 
 extern char** environ;
 
@@ -55,7 +55,7 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   int err_from_child[2] = {-1, -1};
   if (closing_pipe(to_child) != 0 || closing_pipe(from_child) != 0) return run;
   if (start.capture_err && closing_pipe(err_from_child) != 0) return run;
-  long long started = printdesk::steady_ms();
+  long long started = printdesk::real_steady_ms();
   pid_t child = fork();
   if (child == 0) {
     // As from a shell: the writer below ignores SIGPIPE for this process.
@@ -87,7 +87,7 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   int open_streams = start.capture_err ? 2 : 1;
   char buffer[4096];
   while (open_streams > 0) {
-    long long now = printdesk::steady_ms();
+    long long now = printdesk::real_steady_ms();
     long long left = timeout_ms - (now - started);
     if (left <= 0) {
       run.timed_out = true;
@@ -112,7 +112,7 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
   }
   int status = 0;
   waitpid(child, &status, 0);
-  long long ended = printdesk::steady_ms();
+  long long ended = printdesk::real_steady_ms();
   writer.join();
   run.elapsed_ms = ended - started;
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "screen/steady_ms.h"
+#include "support/real_clock.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
     ::close(out[1]);
     return run;
   }
-  long long started = printdesk::steady_ms();
+  long long started = printdesk::real_steady_ms();
   pid_t child = ::fork();
   if (child == 0) exec_child(args, folder, extra_env, out[1], err[1]);
   ::close(out[1]);
@@ -72,7 +72,7 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
   int open_count = 2;
   char buffer[4096];
   while (open_count > 0) {
-    long long left = timeout_ms - (printdesk::steady_ms() - started);
+    long long left = timeout_ms - (printdesk::real_steady_ms() - started);
     if (left <= 0) {
       run.timed_out = true;
       ::kill(child, SIGKILL);
@@ -155,14 +155,14 @@ void take_output(LiveRun& run) {
 }  // namespace
 
 bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   for (;;) {
     std::size_t found = run.out.find(text, run.seen);
     if (found != std::string::npos) {
       run.seen = found + text.size();
       return true;
     }
-    long long left = deadline - printdesk::steady_ms();
+    long long left = deadline - printdesk::real_steady_ms();
     if (left <= 0 || run.out_fd < 0) return false;
     pollfd wanted{run.out_fd, POLLIN, 0};
     if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) continue;
@@ -175,10 +175,10 @@ namespace {
 // waitpid(options) until it reports on the child: false when the deadline
 // came first.
 bool wait_for_child(const LiveRun& run, int options, int timeout_ms, int* status) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   for (;;) {
     if (::waitpid(run.pid, status, options | WNOHANG) == run.pid) return true;
-    if (printdesk::steady_ms() >= deadline) return false;
+    if (printdesk::real_steady_ms() >= deadline) return false;
     // Nothing to block on for a child's end without a signal handler; the
     // step is short and only taken while a test waits for that end.
     ::usleep(5000);

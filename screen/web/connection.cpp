@@ -1,30 +1,31 @@
-#include "screen/web_connection.h"
+#include "screen/web/connection.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/panel_clock.h"
 #include "platform/web_socket.h"
-#include "screen/intervals.h"
-#include "screen/steady_ms.h"
 
 namespace printdesk {
 
 BoundedConnection::BoundedConnection(int socket)
-    : socket_(socket), deadline_ms_(steady_ms() + interval_ms(kRequestMs)) {}
+    : socket_(socket),
+      deadline_ms_(platform::steady_ms() + platform::panel_interval_ms(kRequestMs)) {}
 
 int BoundedConnection::ms_left() const {
-  return static_cast<int>(std::max(0LL, deadline_ms_ - steady_ms()));
+  return static_cast<int>(std::max(0LL, deadline_ms_ - platform::steady_ms()));
 }
 
 bool BoundedConnection::is_readable() const {
-  return used_ < buffered_ || (taken_ < kRequestBytes && platform::socket_readable(socket_, ms_left()));
+  return used_ < buffered_ ||
+         (taken_ < kRequestBytes && platform::socket_readable(socket_, ms_left()));
 }
 
 // A reader gone is found before the write rather than by a failing one,
 // which would come only with the write after it.
 bool BoundedConnection::is_writable() const {
   return !platform::socket_closed_by_peer(socket_) &&
-         platform::socket_writable(socket_, interval_ms(kWriteMs));
+         platform::socket_writable(socket_, platform::panel_interval_ms(kWriteMs));
 }
 
 // The library reads a request's head a byte at a time, so the socket is
@@ -48,7 +49,7 @@ ssize_t BoundedConnection::read(char* ptr, std::size_t size) {
 ssize_t BoundedConnection::write(const char* ptr, std::size_t size) {
   std::size_t sent = 0;
   while (sent < size) {
-    if (!platform::socket_writable(socket_, interval_ms(kWriteMs))) return -1;
+    if (!platform::socket_writable(socket_, platform::panel_interval_ms(kWriteMs))) return -1;
     long wrote = platform::write_socket(socket_, ptr + sent, size - sent);
     if (wrote < 0) return -1;
     sent += static_cast<std::size_t>(wrote);

@@ -1,4 +1,4 @@
-#include "screen/web_run.h"
+#include "screen/web/run.h"
 
 #include "platform/console.h"
 #include "platform/panel_signals.h"
@@ -6,9 +6,9 @@
 #include "screen/shown_text.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
-#include "screen/web_board.h"
-#include "screen/web_json.h"
-#include "screen/web_server.h"
+#include "screen/web/board.h"
+#include "screen/web/json.h"
+#include "screen/web/server.h"
 
 namespace printdesk {
 namespace {
@@ -38,7 +38,8 @@ int run_web(const std::string& folder, const std::string& shown, const WebAddres
     return 1;
   }
   platform::write_out("printdesk_screen: the status of " + printable(shown) + " at " +
-                      "http://" + address_text(address, web_server_port(server)) + "/" + " (Ctrl-C stops)\n");
+                      "http://" + address_text(address, web_server_port(server)) + "/" +
+                      " (Ctrl-C stops)\n");
 
   for (;;) {
     platform::PanelWake wake = platform::wait_for_panel(signals, follow.watch.notices, false,
@@ -46,9 +47,9 @@ int run_web(const std::string& folder, const std::string& shown, const WebAddres
     if (wake.failed) return 1;
     if (wake.signal) {
       for (platform::PanelSignal signal; (signal = platform::next_panel_signal(signals)) !=
-                                         platform::PanelSignal::none;) {
-        if (signal == platform::PanelSignal::leave) return 0;  // the server stops on the way out
-        if (signal == platform::PanelSignal::suspend) platform::suspend_self();
+                                         platform::PanelSignal::kNone;) {
+        if (signal == platform::PanelSignal::kLeave) return 0;  // the server stops on the way out
+        if (signal == platform::PanelSignal::kSuspend) platform::suspend_self();
       }
     }
     if (follow_wake(follow, wake.timed_out, wake.notice)) publish(board, follow, shown);

@@ -2,7 +2,9 @@
 // the state as JSON, and the event stream that follows it; 404 for any
 // other path and 405 for any other method than GET and HEAD on these. At
 // most kMaxStreams event streams at once, so that the pool always has
-// threads left for the rest.
+// threads left for the rest. A handler takes the board's lock (to copy or
+// wait for a state) or the stream count's, one at a time, and writes to
+// the network holding neither.
 #pragma once
 
 #include <httplib.h>
@@ -11,7 +13,7 @@
 
 #include "platform/mutex.h"
 
-#include "screen/web_board.h"
+#include "screen/web/board.h"
 
 namespace printdesk {
 

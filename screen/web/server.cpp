@@ -1,14 +1,14 @@
-#include "screen/web_server.h"
+#include "screen/web/server.h"
 
 #include <httplib.h>
 
 #include <set>
 #include <thread>
 
+#include "platform/panel_clock.h"
 #include "platform/web_socket.h"
-#include "screen/intervals.h"
-#include "screen/web_connection.h"
-#include "screen/web_routes.h"
+#include "screen/web/connection.h"
+#include "screen/web/routes.h"
 
 namespace printdesk {
 namespace {
@@ -84,8 +84,8 @@ bool start_web_server(WebServer& server, WebBoard& board, const WebAddress& addr
   // (SO_REUSEPORT); only a quick restart is let through here.
   http.set_socket_options([](socket_t socket) { platform::reuse_address(socket); });
   http.set_payload_max_length(kRequestBytes);
-  http.set_read_timeout(std::chrono::milliseconds(interval_ms(kRequestMs)));
-  http.set_write_timeout(std::chrono::milliseconds(interval_ms(kWriteMs)));
+  http.set_read_timeout(std::chrono::milliseconds(platform::panel_interval_ms(kRequestMs)));
+  http.set_write_timeout(std::chrono::milliseconds(platform::panel_interval_ms(kWriteMs)));
   add_routes(http, board, running->streams);
 
   std::string shown = address_text(address, address.port);
@@ -100,7 +100,7 @@ bool start_web_server(WebServer& server, WebBoard& board, const WebAddress& addr
   running->listener = std::thread([&http] { http.listen_after_bind(); });
   // A stop before the server listens would be lost.
   for (int waited = 0; !http.is_running() && waited < kStartMs; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::sleep_ms(1);
   }
   server.running = std::move(running);
   if (!server.running->http.is_running()) {

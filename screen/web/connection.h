@@ -2,7 +2,9 @@
 // writes it: a request may take no more than kRequestBytes and kRequestMs
 // to arrive, whatever it holds (the library bounds the line lengths but
 // not their count), and a write that cannot go on for kWriteMs ends it.
-// The socket itself is reached through platform/web_socket.h.
+// The socket itself is reached through platform/web_socket.h. Each
+// connection belongs to the one server thread that serves it; it waits on
+// the network, so no lock is held around its calls.
 #pragma once
 
 #include <httplib.h>

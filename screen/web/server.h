@@ -1,14 +1,16 @@
 // The status page's HTTP server (cpp-httplib): the page, /status.json and
 // /events over the state on a WebBoard, on a pool of kWorkers threads, one
-// request to a connection, each request bounded (screen/web_connection.h).
-// Its threads take the board's lock only.
+// request to a connection, each request bounded (screen/web/connection.h).
+// Its threads take the board's lock, the stream count's and the server's
+// own list of open connections' (which a stop goes through to end them),
+// one at a time, and wait on the network holding none.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "screen/options.h"
-#include "screen/web_board.h"
+#include "screen/web/board.h"
 
 namespace printdesk {
 

@@ -2,7 +2,7 @@
 // scripts: the reading (the seven values, names as the panel shows them),
 // whether printdesk runs and when the file was written, and the words the
 // panel gives them. Strings are escaped so that the text is safe inside a
-// page too (no '<', '>' or '&' left).
+// page too (no '<', '>' or '&' left). Text only: no lock.
 #pragma once
 
 #include <ctime>

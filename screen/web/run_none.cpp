@@ -1,7 +1,7 @@
 // run_web where the build has no web page: without cpp-httplib, or where
 // the configure left it out (PRINTDESK_WEB).
 #include "platform/console.h"
-#include "screen/web_run.h"
+#include "screen/web/run.h"
 
 namespace printdesk {
 

@@ -1,4 +1,6 @@
-#include "screen/web_board.h"
+#include "screen/web/board.h"
+
+#include "platform/panel_clock.h"
 
 namespace printdesk {
 
@@ -19,13 +21,12 @@ WebState current_state(WebBoard& board) {
 }
 
 WebState next_state(WebBoard& board, std::uint64_t seen, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  long long deadline_ms = platform::steady_ms() + limit.count();
   MutexLock hold(board.mutex);
   while (board.state.number <= seen && !board.state.closed) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    board.changed.wait_for(board.mutex, left);
+    long long left_ms = deadline_ms - platform::steady_ms();
+    if (left_ms <= 0) break;
+    board.changed.wait_for(board.mutex, std::chrono::milliseconds(left_ms));
   }
   return board.state;
 }

@@ -1,4 +1,4 @@
-#include "screen/web_json.h"
+#include "screen/web/json.h"
 
 #include <cstdio>
 
@@ -20,11 +20,11 @@ std::string name_or_null(const std::string& name) {
 
 const char* kind_word(StatusKind kind) {
   switch (kind) {
-    case StatusKind::ok:
+    case StatusKind::kOk:
       return "ok";
-    case StatusKind::unreadable:
+    case StatusKind::kUnreadable:
       return "unreadable";
-    case StatusKind::missing:
+    case StatusKind::kMissing:
       break;
   }
   return "missing";
@@ -32,11 +32,11 @@ const char* kind_word(StatusKind kind) {
 
 const char* running_word(Presence printdesk) {
   switch (printdesk) {
-    case Presence::running:
+    case Presence::kRunning:
       return "true";
-    case Presence::absent:
+    case Presence::kAbsent:
       return "false";
-    case Presence::unknown:
+    case Presence::kUnknown:
       break;
   }
   return "null";
@@ -66,7 +66,7 @@ std::string json_string(const std::string& text) {
 
 std::string state_json(const StatusReading& reading, Presence printdesk,
                        const std::string& folder) {
-  bool good = reading.kind == StatusKind::ok;
+  bool good = reading.kind == StatusKind::kOk;
   const PrinterStatus& status = reading.status;
   PresenceWords words = presence_words(reading, printdesk);
 

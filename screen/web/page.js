@@ -1,10 +1,4 @@
-#include "screen/web_page.h"
-
-namespace printdesk {
-
-// Names reach the page only through textContent, never as markup.
-std::string_view page_script() {
-  return R"page('use strict';
+'use strict';
 (function () {
   // The server says it is alive every 5 s; three times that in silence
   // means the stream is gone even if the browser has not noticed.
@@ -129,7 +123,3 @@ std::string_view page_script() {
   connect();
   setInterval(tick, 1000);
 })();
-)page";
-}
-
-}  // namespace printdesk

@@ -1,7 +1,8 @@
 // printdesk_screen --web: the status page served until Ctrl-C or a TERM
 // (or a hang-up), following the folder the way the live panel does and
 // handing each new state to the server. Where the build has no web page,
-// it says so.
+// it says so. Its thread reads the folder holding no lock and takes the
+// board's (screen/web/board.h) only to publish.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
-#include "screen/web_routes.h"
+#include "screen/web/routes.h"
 
 #include <ctime>
 #include <memory>
 #include <string>
 
-#include "screen/intervals.h"
-#include "screen/web_json.h"
-#include "screen/web_page.h"
+#include "platform/panel_clock.h"
+#include "screen/web/json.h"
+#include "screen/web/page.h"
 
 namespace printdesk {
 namespace {
@@ -54,7 +54,7 @@ bool feed_events(EventFeed& feed, httplib::DataSink& sink) {
     text = "retry: 2000\n\n";
   } else {
     state = next_state(*feed.board, feed.seen,
-                       std::chrono::milliseconds(interval_ms(kAliveMs)));
+                       std::chrono::milliseconds(platform::panel_interval_ms(kAliveMs)));
   }
   if (state.closed) {
     sink.done();
@@ -102,13 +102,12 @@ void answer_events(WebBoard& board, StreamCount& streams, Response& res) {
 }  // namespace
 
 bool wait_for_streams_to_end(StreamCount& streams, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  long long deadline_ms = platform::steady_ms() + limit.count();
   MutexLock hold(streams.mutex);
   while (streams.open > 0) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    streams.changed.wait_for(streams.mutex, left);
+    long long left_ms = deadline_ms - platform::steady_ms();
+    if (left_ms <= 0) return false;
+    streams.changed.wait_for(streams.mutex, std::chrono::milliseconds(left_ms));
   }
   return true;
 }
