@@ -1,10 +1,11 @@
-// The seam's table of the calls tests replace: the clocks, the sleep, the
-// thread start, the console's input, every file operation, the folder claim,
-// the pause points and the lock points. The programs install nothing and run
-// on system_hooks(); tests install a fake (tests/support/fake_platform.h)
-// that runs the printer on a fake clock, feeds its console and injects
-// faults, and a deterministic scheduler takes the lock and pause points to
-// run its threads one at a time.
+// The seam's table of the calls that can be replaced as one: the clocks, the
+// sleep, the thread start, the console's input, every file operation, the
+// folder claim, the pause points, the lock points and the display's
+// intervals. The programs run on system_hooks(); another table (a fake
+// machine with a clock of its own, its console fed and its faults chosen;
+// a scheduler that takes the lock and pause points to run the threads one at
+// a time; a clock that runs faster) is installed as a whole before any
+// thread starts.
 #pragma once
 
 #include <cstddef>
