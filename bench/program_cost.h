@@ -1,16 +1,17 @@
-// A printer program run as a child process in a folder, with its standard
-// input on a pipe the benchmark writes to and its standard output kept in
-// the folder's console.txt; what it cost is read from the kernel when it
-// ends (wait4) or while it runs (/proc).
+// A printer program run as a child process in a folder (started as every
+// test starts one, tests/support/child_process.h), with its standard input
+// on a pipe the benchmark writes to and its standard output kept in the
+// folder's console.txt; what it cost is read from the kernel when it ends
+// (wait4) or while it runs (/proc).
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 
+#include "support/child_process.h"
+
 struct Child {
-  pid_t pid = -1;
-  int input = -1;
+  std::unique_ptr<ChildProcess> process = std::make_unique<ChildProcess>();
   double started_ms = 0;  // on now_ms()
 };
 
