@@ -1,11 +1,8 @@
 // printdesk_basic: the printer console without the status file.
 #include "basic/job_thread.h"
 #include "console/command_line.h"
-#include "console/main_menu.h"
-#include "messages/console_writer.h"
-#include "messages/message_charset.h"
+#include "console/printer_program.h"
 #include "platform/process.h"
-#include "printing/shutdown.h"
 #include "state/printer.h"
 
 int main(int argc, char** argv) {
@@ -15,11 +12,5 @@ int main(int argc, char** argv) {
   if (answered >= 0) return answered;
   // Lives until the process ends: main never returns from here on.
   Printer printer;
-  start_signal_thread(printer);
-  start_console_writer(printer.console);
-  printer.console.charset = choose_message_charset();
-  int exit_status = run_console(printer, basic_print_start);
-  flush_console(printer.console);
-  // The exit choice ends the process at once, even while a job prints.
-  platform::end_process(exit_status);
+  run_printer_program(printer, [] { return JobThreadBody(basic_print_start); });
 }
