@@ -3,7 +3,7 @@
 #include "console/command_line.h"
 #include "console/printer_program.h"
 #include "platform/process.h"
-#include "printdesk/folder_claim.h"
+#include "printdesk/working_folder_claim.h"
 #include "printdesk/job_thread.h"
 #include "printdesk/status_file.h"
 #include "state/printer.h"

@@ -8,7 +8,7 @@
 #include "platform/terminal.h"
 #include "screen/panel.h"
 #include "screen/status_read.h"
-#include "screen/terminal.h"
+#include "screen/panel_terminal.h"
 #include "screen/watch.h"
 
 namespace printdesk {

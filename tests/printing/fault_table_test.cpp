@@ -19,7 +19,7 @@
 #include "admin/refill.h"
 #include "state/say.h"
 #include "platform/files.h"
-#include "printdesk/folder_claim.h"
+#include "printdesk/working_folder_claim.h"
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
 #include "printdesk/job_thread.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal.h"
+#include "screen/panel_terminal.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 

@@ -1,4 +1,4 @@
-#include "printdesk/folder_claim.h"
+#include "printdesk/working_folder_claim.h"
 
 #include "platform/clock.h"
 

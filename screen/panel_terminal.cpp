@@ -1,4 +1,4 @@
-#include "screen/terminal.h"
+#include "screen/panel_terminal.h"
 
 #include "platform/console.h"
 
