@@ -5,12 +5,14 @@
 #include "console/command_line.h"
 #include "console/main_menu.h"
 #include "console/output.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "printing/shutdown.h"
 
 int main(int argc, char** argv) {
   using namespace printdesk;
   platform::prepare_standard_streams();
+  platform::use_program_arguments(&argc, &argv);
   int answered = answer_command_line(argc, argv, {"printdesk_basic", false});
   if (answered >= 0) return answered;
   start_signal_thread();

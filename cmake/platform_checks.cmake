@@ -12,6 +12,8 @@ option(PRINTDESK_POSIX_ONLY
 
 if(WIN32)
   set(PRINTDESK_PLATFORM_FAMILY windows)
+  # The programs' manifest is a resource (platform/windows/printdesk.rc).
+  enable_language(RC)
 else()
   set(PRINTDESK_PLATFORM_FAMILY posix)
 endif()

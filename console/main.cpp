@@ -6,6 +6,7 @@
 #include "console/main_menu.h"
 #include "console/output.h"
 #include "console/print_control.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "printing/folder_claim.h"
 #include "printing/shutdown.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   using namespace printdesk;
   platform::prepare_standard_streams();
+  platform::use_program_arguments(&argc, &argv);
   int answered = answer_command_line(argc, argv, {"printdesk", true});
   if (answered >= 0) return answered;
   start_signal_thread();

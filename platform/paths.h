@@ -1,6 +1,6 @@
 // Names of folders as the system gives them: the current folder's full name,
-// whether a name is absolute, and what a name means now: a folder, and which
-// one, or why it means none.
+// whether a name is absolute, a name's full name, and what a name means now:
+// a folder, and which one, or why it means none.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ bool program_folder(const char* argv0, std::string* folder);
 
 // Whether path names the same thing whatever the current folder is.
 bool is_absolute_path(const std::string& path);
+
+// The full name that path has now, completed as the system completes a
+// relative name: from the current folder, and on Windows also from the
+// current drive ("\desk") or from a drive's own current folder ("Z:desk");
+// "" and "." name the current folder itself. False when it cannot be told.
+bool full_path(const std::string& path, std::string* full);
 
 // Which folder a name means: one folder has one identity under any of its
 // names, and a folder removed and made anew has another.
