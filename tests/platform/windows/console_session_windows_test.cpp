@@ -3,7 +3,8 @@
 // and UTF-8 (65001): the Korean admin message shows as it is meant, a user
 // name typed in Korean or in emoji is stored in the status file as UTF-8,
 // and the panel, given the folder's Korean and emoji name on its command
-// line, shows it as typed, on the console and in a file. The programs are
+// line, shows it as typed, on the console and in a file; and Ctrl-C at the
+// prompt ends printdesk as SIGINT does. The programs are
 // the build's (build_programs.h); they share the test's console, whose
 // input the test types into.
 #include <windows.h>
@@ -178,5 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
         Typist{"cp65001_emoji", CP_UTF8, L"\U0001F600\U0001F5A8",
                "\xf0\x9f\x98\x80\xf0\x9f\x96\xa8"}),
     case_name<Typist>);
+
+// The test's own share of the console's Ctrl-C: let pass.
+BOOL WINAPI let_ctrl_c_pass(DWORD event) { return event == CTRL_C_EVENT; }
+
+// Ctrl-C while printdesk waits at the console for a line ends the run with
+// the status of SIGINT: the read it cuts short is read again meanwhile,
+// while the end comes. Once per console: Wine's console goes on reading
+// for a process ended amid a read, and takes the next line typed.
+using ConsoleCtrlCTest = EngineTest;
+
+TEST_F(ConsoleCtrlCTest, AtThePromptItEndsTheRun) {
+  REQUIRE_CONSOLE();
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+  clear_screen();
+  ASSERT_TRUE(type_keys(L"2\n"));
+  Started printdesk(build_program(L"printdesk_scaled.exe"), {}, folder_.wstring());
+  ASSERT_TRUE(printdesk.started());
+  ASSERT_TRUE(screen_shows(L"(if you want to retrun main"));
+  ASSERT_TRUE(SetConsoleCtrlHandler(let_ctrl_c_pass, TRUE));
+  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  EXPECT_EQ(printdesk.wait(), 130);
+  SetConsoleCtrlHandler(let_ctrl_c_pass, FALSE);
+}
 
 }  // namespace

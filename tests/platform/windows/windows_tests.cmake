@@ -43,7 +43,8 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
     "ConsoleInATerminal.*" Console
     "CodePages/ConsoleSessionTest.*/cp437_*" SessionAtCodePage437
     "CodePages/ConsoleSessionTest.*/cp949_*" SessionAtCodePage949
-    "CodePages/ConsoleSessionTest.*/cp65001_*" SessionAtCodePage65001)
+    "CodePages/ConsoleSessionTest.*/cp65001_*" SessionAtCodePage65001
+    "ConsoleCtrlCTest.*" CtrlC)
   while(in_a_terminal)
     list(POP_FRONT in_a_terminal filter name)
     add_test(NAME WindowsConsole.${name}InATerminal
