@@ -279,7 +279,15 @@ TEST_F(ConsoleInATerminal, ALongLineComesWholeThoughItTakesManyReads) {
   std::string expected(platform::kConsoleReadChars - 1, 'a');
   expected += "\xf0\x9f\x98\x80";
   for (int i = 0; i < 3000; ++i) expected += "\xea\xb9\x80";
-  EXPECT_EQ(read_console_line(), expected + "\r\n");
+  expected += "\r\n";
+  // Told by where it first differs: the whole text would take the console
+  // long to show.
+  std::string read = read_console_line();
+  std::size_t same = 0;
+  while (same < read.size() && same < expected.size() && read[same] == expected[same]) ++same;
+  EXPECT_EQ(read.size(), expected.size());
+  EXPECT_EQ(same, expected.size()) << "from byte " << same << ": "
+                                   << testing::PrintToString(read.substr(same, 16));
   EXPECT_EQ(read_console_line(), "next\r\n");
 }
 
