@@ -137,6 +137,7 @@ std::size_t read_in(char* buffer, std::size_t size) {
   for (;;) {
     DWORD got = 0;
     if (ReadFile(in, buffer, wanted, &got, nullptr)) return got;
+    // Cut short (as a console read is by Ctrl-C): read again, as after EINTR.
     if (GetLastError() != ERROR_OPERATION_ABORTED) return 0;
   }
 }

@@ -42,8 +42,11 @@ class PanelWindowsTest : public testing::Test {
     std::ofstream out(folder_ / name, std::ios::binary);
     out << bytes;
   }
+  // In UTF-8, as the panel holds names (the temporary folder may be named
+  // in any script, under a user's name).
   std::string path(const std::string& name = "") const {
-    return name.empty() ? folder_.string() : (folder_ / name).string();
+    std::u8string utf8 = (name.empty() ? folder_ : folder_ / name).u8string();
+    return std::string(utf8.begin(), utf8.end());
   }
   fs::path folder_;
 };
