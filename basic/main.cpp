@@ -2,12 +2,14 @@
 #include "basic/job_thread.h"
 #include "console/command_line.h"
 #include "console/printer_program.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "state/printer.h"
 
 int main(int argc, char** argv) {
   using namespace printdesk;
   platform::prepare_standard_streams();
+  platform::use_program_arguments(&argc, &argv);
   int answered = answer_command_line(argc, argv, {"printdesk_basic", false});
   if (answered >= 0) return answered;
   // Lives until the process ends: main never returns from here on.

@@ -2,16 +2,29 @@
 # checks rather than assumed, and written to one generated header,
 # platform/config.h. Each Linux extra has a POSIX fallback beside it; with
 # PRINTDESK_POSIX_ONLY every extra is left out, so the fallbacks (the path
-# for Cygwin, MSYS2, macOS and FreeBSD) are built and tested on Linux too.
+# for Cygwin, MSYS2's MSYS shell, macOS and FreeBSD) are built and tested
+# on Linux too.
 include(CheckIncludeFileCXX)
 include(CheckSymbolExists)
 include(CheckStructHasMember)
 
+# The programs of the MSYS and Cygwin shells on Windows see the POSIX system
+# their runtime makes of Windows: they take the POSIX-only path there unless
+# asked otherwise (a native Windows build is MSYS2's UCRT64 or MINGW64
+# shell's, CMAKE_SYSTEM_NAME Windows).
+if(CMAKE_SYSTEM_NAME MATCHES "CYGWIN|MSYS")
+  set(PRINTDESK_POSIX_ONLY_DEFAULT ON)
+else()
+  set(PRINTDESK_POSIX_ONLY_DEFAULT OFF)
+endif()
 option(PRINTDESK_POSIX_ONLY
-  "Use POSIX.1-2008 (and flock) only: none of Linux's extras, even where found" OFF)
+  "Use POSIX.1-2008 (and flock) only: none of Linux's extras, even where found"
+  ${PRINTDESK_POSIX_ONLY_DEFAULT})
 
 if(WIN32)
   set(PRINTDESK_PLATFORM_FAMILY windows)
+  # The programs' manifest is a resource (platform/windows/printdesk.rc).
+  enable_language(RC)
 else()
   set(PRINTDESK_PLATFORM_FAMILY posix)
 endif()

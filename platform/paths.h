@@ -1,8 +1,8 @@
 // Names of folders as the system gives them: the current folder's full name,
-// whether a name is absolute, and what a name means now: a folder, and which
-// one, or why it means none. current_folder, program_folder and
-// look_up_path ask the file system, so none of them is called holding a lock
-// (the printer-state lock among them).
+// whether a name is absolute, a name's full name, and what a name means now:
+// a folder, and which one, or why it means none. current_folder,
+// program_folder, full_path and look_up_path ask the file system, so none of
+// them is called holding a lock (the printer's among them).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,12 @@ bool program_folder(const char* argv0, std::string* folder);
 
 // Whether path names the same thing whatever the current folder is.
 bool is_absolute_path(const std::string& path);
+
+// The full name that path has now, completed as the system completes a
+// relative name: from the current folder, and on Windows also from the
+// current drive ("\desk") or from a drive's own current folder ("Z:desk");
+// "" and "." name the current folder itself. False when it cannot be told.
+bool full_path(const std::string& path, std::string* full);
 
 // Which folder a name means: one folder has one identity under any of its
 // names, and a folder removed and made anew has another.

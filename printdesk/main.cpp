@@ -2,6 +2,7 @@
 // date for an outside display.
 #include "console/command_line.h"
 #include "console/printer_program.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "printdesk/working_folder_claim.h"
 #include "printdesk/job_thread.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   using namespace printdesk;
   platform::prepare_standard_streams();
+  platform::use_program_arguments(&argc, &argv);
   int answered = answer_command_line(argc, argv, {"printdesk", true});
   if (answered >= 0) return answered;
   // Both live until the process ends: main never returns from here on.

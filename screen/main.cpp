@@ -44,11 +44,8 @@ std::string shown_folder(const std::string& given) {
 // removed and made anew is found again, as "." would go on naming the
 // removed one.
 std::string read_folder(const std::string& given) {
-  if (platform::is_absolute_path(given)) return given;
-  std::string here = current_folder();
-  if (here.empty()) return given.empty() ? "." : given;
-  if (given.empty() || given == ".") return here;
-  return here + "/" + given;
+  std::string full;
+  return platform::full_path(given, &full) ? full : given.empty() ? "." : given;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -95,5 +92,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace printdesk
 
 int main(int argc, char** argv) {
-  return printdesk::run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  std::vector<std::string> args = printdesk::platform::program_arguments(argc, argv);
+  return printdesk::run(std::vector<std::string>(args.begin() + (argc > 0 ? 1 : 0), args.end()));
 }

@@ -36,7 +36,7 @@ std::optional<int> number_in(std::string_view text, long long low, long long hig
 }
 
 // Names reach the file as console tokens, so a blank in one means the file
-// came from somewhere else (a CR of a foreign line end, for one).
+// came from somewhere else.
 bool is_name(std::string_view text) {
   for (char c : text) {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') return false;
@@ -44,13 +44,16 @@ bool is_name(std::string_view text) {
   return true;
 }
 
+// Lines end in LF or, as printdesk writes them on Windows, CR LF: a folder
+// may be shared between the two systems.
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
+    bool crlf = end < text.size() && end > start && text[end - 1] == '\r';
+    lines.push_back(text.substr(start, end - start - (crlf ? 1 : 0)));
     start = end + 1;
   }
   return lines;

@@ -48,4 +48,11 @@ bool console_shows_utf8() {
   return utf8;
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0));
+}
+
+// argv is already the text the programs hold.
+void use_program_arguments(int*, char***) {}
+
 }  // namespace printdesk::platform

@@ -61,6 +61,19 @@ bool program_folder(const char* argv0, std::string* folder) {
 
 bool is_absolute_path(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+// Put after the current folder as it is: no link is resolved, so the name
+// goes on meaning whatever it comes to mean.
+bool full_path(const std::string& path, std::string* full) {
+  if (is_absolute_path(path)) {
+    *full = path;
+    return true;
+  }
+  std::string here;
+  if (!current_folder(&here)) return false;
+  *full = path.empty() || path == "." ? here : here + "/" + path;
+  return true;
+}
+
 PathLookup look_up_path(const std::string& path) {
   PathLookup lookup;
   struct stat info {};

@@ -1,15 +1,15 @@
-// The printer's files on Windows. Names are turned into UTF-16 (text_windows.h)
-// and every failure into its errno value (system_error_windows.h).
+// The printer's files on Windows. Names are turned into UTF-16, in the long
+// form where their full path needs it (long_path_windows.h), and every
+// failure into its errno value (system_error_windows.h).
 #include <windows.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "platform/system_calls.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/open_file_windows.h"
 #include "platform/windows/system_error_windows.h"
-#include "platform/windows/text_windows.h"
 
 namespace printdesk::platform {
 namespace {
@@ -84,7 +84,7 @@ bool file_is_plain_target(const std::wstring& name) {
 
 }  // namespace
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) { return words_for_errno(error); }
 
 std::string_view line_end() { return "\r\n"; }
 
@@ -92,7 +92,7 @@ namespace system_calls {
 
 bool create_new_file(const std::string& name, File* file) {
   std::wstring wide;
-  if (!wide_name(name, &wide)) {
+  if (!system_name(name, &wide)) {
     errno = ENOENT;
     return false;
   }
@@ -180,7 +180,7 @@ bool cut_file(FileHandle file, long long size) {
 bool replace_file(const std::string& from, const std::string& to) {
   std::wstring wide_from;
   std::wstring wide_to;
-  if (!wide_name(from, &wide_from) || !wide_name(to, &wide_to)) {
+  if (!system_name(from, &wide_from) || !system_name(to, &wide_to)) {
     errno = ENOENT;
     return false;
   }
@@ -214,7 +214,7 @@ bool replace_file(const std::string& from, const std::string& to) {
 
 bool remove_file(const std::string& name) {
   std::wstring wide;
-  if (!wide_name(name, &wide)) {
+  if (!system_name(name, &wide)) {
     errno = ENOENT;
     return false;
   }

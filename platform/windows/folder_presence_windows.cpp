@@ -8,7 +8,7 @@
 #include "platform/folder_presence.h"
 #include "platform/paths.h"
 #include "platform/windows/folder_claim_name_windows.h"
-#include "platform/windows/text_windows.h"
+#include "platform/windows/long_path_windows.h"
 
 namespace printdesk::platform {
 
@@ -29,7 +29,7 @@ ClaimState ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
   if (!probe.held || !(probe.held->identity == named.identity)) {
     probe.held.reset();
     std::wstring wide;
-    if (!to_wide(folder, CP_UTF8, &wide)) return ClaimState::kNoFolder;
+    if (!system_name(folder, &wide)) return ClaimState::kNoFolder;
     HANDLE opened = open_folder_for_identity(wide.c_str());
     if (opened == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();

@@ -7,8 +7,8 @@
 
 #include "platform/folder_watch.h"
 #include "platform/paths.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/panel_sources_windows.h"
-#include "platform/windows/text_windows.h"
 
 namespace printdesk::platform {
 namespace {
@@ -33,7 +33,7 @@ struct FolderWatch::Notices {
     if (only_look) return false;
     PathLookup named = look_up_path(folder);
     std::wstring wide;
-    if (named.kind != PathKind::kFolder || !to_wide(folder, CP_UTF8, &wide)) return false;
+    if (named.kind != PathKind::kFolder || !system_name(folder, &wide)) return false;
     change = FindFirstChangeNotificationW(wide.c_str(), FALSE, kChanges);
     identity = named.identity;
     return change != INVALID_HANDLE_VALUE;

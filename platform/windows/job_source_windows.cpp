@@ -5,17 +5,22 @@
 // then, as it lies, whether it is inside the working folder
 // (GetFinalPathNameByHandleW of the file and of the folder), for what no
 // check of the handle sees: under Wine a Unix symbolic link is no reparse
-// point, and is followed. Opening cannot block: there are no FIFOs in a
-// Windows folder, and the device names (CON, NUL, COM1, ...) are refused
-// before any open.
+// point, and is followed. Where the system gives no such full name (Wine
+// gives none past MAX_PATH), both are told by their volume and their path
+// within it instead. Opening cannot block: there are no FIFOs in a Windows
+// folder, and the device names (CON, NUL, COM1, ...) are refused before any
+// open. A name whose full path is long is opened in the long form
+// (long_path_windows.h).
 #include <windows.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/system_calls.h"
 #include "platform/windows/entry_name_windows.h"
 #include "platform/windows/job_source_checks_windows.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/open_file_windows.h"
 #include "platform/windows/system_error_windows.h"
 #include "platform/windows/text_windows.h"
@@ -71,6 +76,23 @@ bool lies_inside(const std::wstring& folder, const std::wstring& path) {
   return true;
 }
 
+// What handle is open on, as its volume's serial number and its path within
+// that volume (links resolved, as the open went).
+bool path_within_volume(HANDLE handle, DWORD* volume, std::wstring* path) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  *volume = info.dwVolumeSerialNumber;
+  // The name's length is bounded by the system's 32767 characters.
+  std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()))) {
+    return false;
+  }
+  const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+  path->assign(name->FileName, name->FileNameLength / sizeof(wchar_t));
+  return true;
+}
+
 // Whether the opened file lies inside the working folder; false with errno
 // when that cannot be told.
 bool inside_working_folder(HANDLE file, bool* inside) {
@@ -88,6 +110,15 @@ bool inside_working_folder(HANDLE file, bool* inside) {
       break;
     }
   }
+  DWORD folder_volume = 0;
+  DWORD file_volume = 0;
+  std::wstring folder_path;
+  std::wstring file_path;
+  if (!told && path_within_volume(folder, &folder_volume, &folder_path) &&
+      path_within_volume(file, &file_volume, &file_path)) {
+    *inside = folder_volume == file_volume && lies_inside(folder_path, file_path);
+    told = true;
+  }
   if (!told) failed_with_last_error();
   CloseHandle(folder);
   return told;
@@ -97,13 +128,14 @@ bool inside_working_folder(HANDLE file, bool* inside) {
 
 SourceOpen open_job_source(const std::string& name) {
   std::wstring wide;
-  if (!wide_name(name, &wide)) {
-    // Bytes no name of this code page is made of: a path if they have a
-    // separator or a NUL, else no entry of the folder.
+  if (!to_wide(name, &wide)) {
+    // Bytes no UTF-8 name is made of: a path if they have a separator or a
+    // NUL, else no entry of the folder.
     bool path = name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos;
     return refused(path ? SourceRefusal::kNotInFolder : SourceRefusal::kMissing, ENOENT);
   }
   if (!is_windows_entry_name(wide)) return refused(SourceRefusal::kNotInFolder);
+  wide = long_form(wide);
 
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -1,32 +1,17 @@
 // Names of folders on Windows, in UTF-8 (text_windows.h), whatever the
-// console's code page.
+// console's code page, handed to the system in the long form where their
+// full path needs it (long_path_windows.h).
 #include <windows.h>
 
 #include <string>
 
 #include "platform/paths.h"
 #include "platform/windows/folder_claim_name_windows.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/system_error_windows.h"
 #include "platform/windows/text_windows.h"
 
 namespace printdesk::platform {
-namespace {
-
-std::string system_words(DWORD error) {
-  wchar_t* words = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(words, length) : std::wstring();
-  if (words != nullptr) LocalFree(words);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' ||
-                           text.back() == L' ')) {
-    text.pop_back();
-  }
-  return text.empty() ? "error " + std::to_string(error) : to_utf8(text);
-}
-
-}  // namespace
 
 bool current_folder(std::string* path) {
   DWORD needed = GetCurrentDirectoryW(0, nullptr);
@@ -66,10 +51,30 @@ bool is_absolute_path(const std::string& path) {
          path[1] == ':' && separator(path[2]);
 }
 
+// As the system completes a relative name: "\desk" on the current drive,
+// "Z:desk" in drive Z:'s own current folder (kept in the environment, as
+// cmd.exe keeps it), any other from the current folder; "." and ".." are
+// resolved, each '/' is a '\', and a final separator is dropped but for a
+// drive's root.
+bool full_path(const std::string& path, std::string* full) {
+  std::wstring wide;
+  if (!to_wide(path.empty() ? std::string(".") : path, &wide)) return false;
+  DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return false;
+  std::wstring name(needed, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), needed, name.data(), nullptr);
+  if (length == 0 || length >= needed) return false;
+  name.resize(length);
+  // "C:\" keeps its separator: "C:" alone is the drive's current folder.
+  if (name.size() > 1 && name.back() == L'\\' && name[name.size() - 2] != L':') name.pop_back();
+  *full = to_utf8(name);
+  return !full->empty();
+}
+
 PathLookup look_up_path(const std::string& path) {
   PathLookup lookup;
   std::wstring wide;
-  if (!to_wide(path, CP_UTF8, &wide) || wide.empty()) {
+  if (!system_name(path, &wide) || wide.empty()) {
     lookup.kind = PathKind::kMissing;
     lookup.reason = system_words(ERROR_INVALID_NAME);
     return lookup;

@@ -8,14 +8,14 @@
 #include <windows.h>
 
 #include "platform/status_file_read.h"
-#include "platform/windows/text_windows.h"
+#include "platform/windows/long_path_windows.h"
 
 namespace printdesk::platform {
 
 FileRead read_small_file(const std::string& path, std::size_t limit) {
   FileRead read;
   std::wstring wide;
-  if (!to_wide(path, CP_UTF8, &wide) || wide.empty()) return read;  // missing
+  if (!system_name(path, &wide) || wide.empty()) return read;  // missing
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int tries = 0; tries < 20; ++tries) {
     file = CreateFileW(wide.c_str(), GENERIC_READ,

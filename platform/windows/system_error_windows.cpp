@@ -1,6 +1,10 @@
 #include "platform/windows/system_error_windows.h"
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/windows/text_windows.h"
 
 namespace printdesk::platform {
 
@@ -57,14 +61,43 @@ int errno_for(DWORD error) {
       return EPIPE;
     case ERROR_CANT_RESOLVE_FILENAME:
       return ELOOP;
-    default:
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
       return EIO;
+    default:
+      // Codes beyond what the base leaves room for are none the system has.
+      return error < 0x7fff0000u - kSystemErrorBase ? kSystemErrorBase + static_cast<int>(error)
+                                                    : EIO;
   }
 }
 
 bool failed_with_last_error() {
   errno = errno_for(GetLastError());
   return false;
+}
+
+std::string system_words(DWORD error) {
+  wchar_t* words = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::wstring text = length > 0 ? std::wstring(words, length) : std::wstring();
+  if (words != nullptr) LocalFree(words);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' ||
+                           text.back() == L' ')) {
+    text.pop_back();
+  }
+  return text.empty() ? "error " + std::to_string(error) : to_utf8(text);
+}
+
+std::string words_for_errno(int error) {
+  if (error >= kSystemErrorBase) return system_words(static_cast<DWORD>(error - kSystemErrorBase));
+  return std::strerror(error);
 }
 
 }  // namespace printdesk::platform

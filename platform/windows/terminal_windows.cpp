@@ -2,7 +2,8 @@
 // as on a POSIX terminal, which a Windows console takes once its output has
 // virtual-terminal processing (Windows 10 1511 and later); a console that
 // cannot is no terminal to the panel, which then writes plain snapshots as
-// for a pipe. Its output is UTF-8 while the panel is up. Keys come as the
+// for a pipe. Its text goes to the console in UTF-16 (console_windows.cpp),
+// so the console's code page is left as it is. Keys come as the
 // console's input events, one at a time, unechoed, Ctrl-C still raising its
 // event; a resized console comes among them and is queued as a signal.
 #include <windows.h>
@@ -34,7 +35,6 @@ struct TerminalModes::Saved {
   DWORD input_mode = 0;
   bool drawing = false;
   DWORD output_mode = 0;
-  UINT output_code_page = 0;
 };
 
 TerminalModes::TerminalModes() = default;
@@ -69,9 +69,7 @@ bool set_terminal_modes(TerminalModes& modes, bool keys, bool drawing) {
   if (drawing && console_mode(output(), &mode)) {
     saved->drawing = true;
     saved->output_mode = mode;
-    saved->output_code_page = GetConsoleOutputCP();
     SetConsoleMode(output(), mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    SetConsoleOutputCP(CP_UTF8);
   }
   bool keys_ok = !keys;
   if (keys && console_mode(input(), &mode)) {
@@ -92,10 +90,7 @@ bool set_terminal_modes(TerminalModes& modes, bool keys, bool drawing) {
 void restore_terminal_modes(TerminalModes& modes) {
   if (!modes.saved) return;
   if (modes.saved->keys) SetConsoleMode(input(), modes.saved->input_mode);
-  if (modes.saved->drawing) {
-    SetConsoleMode(output(), modes.saved->output_mode);
-    if (modes.saved->output_code_page != 0) SetConsoleOutputCP(modes.saved->output_code_page);
-  }
+  if (modes.saved->drawing) SetConsoleMode(output(), modes.saved->output_mode);
   modes.saved.reset();
 }
 

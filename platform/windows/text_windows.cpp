@@ -3,31 +3,30 @@
 #include <climits>
 
 namespace printdesk::platform {
+namespace {
 
-UINT name_code_page() {
-  static const UINT chosen = [] {
-    DWORD mode = 0;
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    UINT console = GetConsoleCP();
-    return in != nullptr && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode) &&
-                   console != 0
-               ? console
-               : static_cast<UINT>(CP_UTF8);
-  }();
-  return chosen;
-}
-
-bool to_wide(std::string_view text, UINT code_page, std::wstring* wide) {
+bool to_wide_with(std::string_view text, DWORD flags, std::wstring* wide) {
   wide->clear();
   if (text.empty()) return true;
   if (text.size() > INT_MAX) return false;
   int length = static_cast<int>(text.size());
-  int needed = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), length,
-                                   nullptr, 0);
+  int needed = MultiByteToWideChar(CP_UTF8, flags, text.data(), length, nullptr, 0);
   if (needed <= 0) return false;
   wide->resize(static_cast<std::size_t>(needed));
-  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), length,
-                             wide->data(), needed) == needed;
+  return MultiByteToWideChar(CP_UTF8, flags, text.data(), length, wide->data(), needed) ==
+         needed;
+}
+
+}  // namespace
+
+bool to_wide(std::string_view text, std::wstring* wide) {
+  return to_wide_with(text, MB_ERR_INVALID_CHARS, wide);
+}
+
+std::wstring to_wide_shown(std::string_view text) {
+  std::wstring wide;
+  to_wide_with(text, 0, &wide);
+  return wide;
 }
 
 std::string to_utf8(std::wstring_view wide) {

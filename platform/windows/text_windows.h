@@ -1,8 +1,9 @@
-// Names between the printer's bytes and the system's UTF-16. The printer
-// keeps every name as bytes, as the console gave them; on Windows those are
-// in the console's input code page when the standard input is a console, and
-// UTF-8 otherwise (a pipe, a file), which the names the printer makes
-// itself (outputs, the status file, all ASCII) are in every code page.
+// Text between the programs and the system's UTF-16. The programs hold all
+// text as UTF-8 on Windows, whatever the console's code page: the console's
+// input arrives as UTF-16 and is kept so (console_windows.cpp), a pipe's or
+// a file's bytes are taken as UTF-8, the arguments are read from the
+// system's UTF-16 command line, and every name goes to the system through
+// its wide calls.
 #pragma once
 
 #include <windows.h>
@@ -12,17 +13,13 @@
 
 namespace printdesk::platform {
 
-// The code page names are read in (see above); asked once.
-UINT name_code_page();
-
-// text in code_page as UTF-16; false when it is not valid in that code page.
-bool to_wide(std::string_view text, UINT code_page, std::wstring* wide);
-// A name of the printer's as the system's; false when it cannot be one.
-inline bool wide_name(std::string_view name, std::wstring* wide) {
-  return to_wide(name, name_code_page(), wide);
-}
+// UTF-8 as UTF-16; false when text is no valid UTF-8.
+bool to_wide(std::string_view text, std::wstring* wide);
 
 // UTF-16 as UTF-8 (unpaired surrogates as U+FFFD).
 std::string to_utf8(std::wstring_view wide);
+
+// UTF-8 as UTF-16 for showing: what is no valid UTF-8 shows as U+FFFD.
+std::wstring to_wide_shown(std::string_view text);
 
 }  // namespace printdesk::platform

@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "state  idle\n"
                  "head   userA\n"
                  "next   none\n"},
+        // As printdesk writes it on Windows, into a folder shared with Linux.
+        Snapshot{"WindowsLineEnds",
+                 "97\r\n299310\r\nuserA\r\n1\r\n0\r\nuserB\r\n3\r\n",
+                 "paper  [###################.]   97 / 100 sheets\n"
+                 "ink    [###################.]  299310 / 300000   99%\n"
+                 "state  printing\n"
+                 "head   userA\n"
+                 "next   userB (3 sheets)\n"},
         Snapshot{"BeforeTheFirstJob", "100\n300000\n\n0\n0\nnotexist\n0\n",
                  "paper  [####################]  100 / 100 sheets\n"
                  "ink    [####################]  300000 / 300000  100%\n"
@@ -159,9 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Empty", ""},
         BadFile{"PartialWrite", "100\n3000"},
         BadFile{"NoFinalNewline", "100\n300000\nuserA\n0\n0\nnotexist\n0"},
+        BadFile{"NoFinalLineEndButACr", "100\r\n300000\r\nuserA\r\n0\r\n0\r\nnotexist\r\n0\r"},
+        BadFile{"ACrAloneInAName", "100\n300000\nuser\rA\n0\n0\nnotexist\n0\n"},
         BadFile{"SixLines", "100\n300000\nuserA\n0\n0\nnotexist\n"},
         BadFile{"EightLines", "100\n300000\nuserA\n0\n0\nnotexist\n0\n0\n"},
-        BadFile{"WindowsLineEnds", "100\r\n300000\r\nuserA\r\n0\r\n0\r\nnotexist\r\n0\r\n"},
         BadFile{"PaperNotANumber", "lots\n300000\nuserA\n0\n0\nnotexist\n0\n"},
         BadFile{"PaperWithTrailingText", "100x\n300000\nuserA\n0\n0\nnotexist\n0\n"},
         BadFile{"PaperWithABlank", " 100\n300000\nuserA\n0\n0\nnotexist\n0\n"},

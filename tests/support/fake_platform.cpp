@@ -416,7 +416,7 @@ bool fake_replace_file(const std::string& from, const std::string& to) {
   if (record) {
     // Read back at once: the status file's rewrites are serialised up to
     // their rename, so no later write can have replaced it yet.
-    std::string text = read_file(kStatusFileName);
+    std::string text = read_status_file(kStatusFileName);
     std::lock_guard<std::mutex> hold(fake_lock);
     status_contents.push_back(std::move(text));
   }

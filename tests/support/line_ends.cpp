@@ -34,6 +34,8 @@ std::string file_as_written(std::string written) {
   return console_as_written(std::move(written));
 }
 
+std::string status_as_written(std::string written) { return crlf_as_lf(written); }
+
 std::string with_program_line_ends(std::string_view text) {
   std::string converted;
   for (char c : text) {

@@ -33,5 +33,10 @@ std::string console_as_written(std::string written);
 // written with "\n") comes back as it is.
 std::string file_as_written(std::string written);
 
+// A status file's text with each line's end as "\n", CR LF and LF alike,
+// on every platform: the file may come from either system (a folder that
+// both share), and each of its readers takes both.
+std::string status_as_written(std::string written);
+
 // text with every "\n" as the programs' line end.
 std::string with_program_line_ends(std::string_view text);

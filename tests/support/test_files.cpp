@@ -15,6 +15,12 @@ std::string read_file(const std::string& name) {
       std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
+std::string read_status_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return status_as_written(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
 void write_file(const std::string& name, std::string_view content) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));

@@ -7,6 +7,8 @@
 
 // The whole file, with the programs' line ends read as "\n" (support/line_ends.h).
 std::string read_file(const std::string& name);
+// A status file whole, its lines' ends read as "\n" whichever system wrote it.
+std::string read_status_file(const std::string& name);
 // Writes content whole; aborts when it cannot.
 void write_file(const std::string& name, std::string_view content);
 

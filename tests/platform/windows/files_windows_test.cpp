@@ -20,6 +20,7 @@
 #include "platform/hooks.h"
 #include "platform/pacing.h"
 #include "platform/windows/folder_claim_name_windows.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/system_error_windows.h"
 #include "support/engine_fixture.h"
 
@@ -209,6 +210,47 @@ TEST(WindowsErrors, AreToldAsErrnoValues) {
   EXPECT_EQ(errno_for(ERROR_FILENAME_EXCED_RANGE), ENAMETOOLONG);
   EXPECT_EQ(errno_for(ERROR_CRC), EIO);
   EXPECT_EQ(platform::error_text(ENOSPC), "No space left on device");
+}
+
+// A name the system cannot open for a reason no errno value says is told
+// in the system's own words, not as "Input/output error".
+TEST(WindowsErrors, WithNoErrnoValueAreToldInTheSystemsWords) {
+  for (DWORD code : {static_cast<DWORD>(ERROR_NOT_READY), static_cast<DWORD>(ERROR_MORE_DATA),
+                     static_cast<DWORD>(ERROR_CANT_ACCESS_FILE)}) {
+    int number = platform::errno_for(code);
+    EXPECT_GE(number, platform::kSystemErrorBase) << code;
+    std::string words = platform::error_text(number);
+    EXPECT_EQ(words, platform::system_words(code));
+    EXPECT_NE(words, platform::error_text(EIO));
+    EXPECT_NE(words, "error " + std::to_string(code));
+    EXPECT_FALSE(words.empty() || words.back() == '.' || words.back() == '\n') << words;
+  }
+}
+
+// Names whose full path reaches the limit are handed over in the \\?\ form,
+// made from their full path; all others as they are.
+TEST_F(FilesWindowsTest, LongNamesTakeTheLongForm) {
+  using platform::long_form;
+  std::wstring here = fs::current_path().wstring();
+  std::wstring name(250, L'n');
+  EXPECT_EQ(long_form(L"memo.txt"), L"memo.txt");
+  EXPECT_EQ(long_form(name), L"\\\\?\\" + here + L"\\" + name);
+  EXPECT_EQ(long_form(L"sub/./" + name), L"\\\\?\\" + here + L"\\sub\\" + name);
+  EXPECT_EQ(long_form(L"\\\\server\\share\\" + name),
+            L"\\\\?\\UNC\\server\\share\\" + name);
+  EXPECT_EQ(long_form(L"\\\\?\\C:\\" + name), L"\\\\?\\C:\\" + name);
+
+  // The printer's own files of such names: made, replaced, removed.
+  std::string from(240, 'f');
+  std::string to(240, 't');
+  platform::File file;
+  ASSERT_TRUE(machine().create_new_file(from, &file));
+  ASSERT_TRUE(machine().write_file(file.handle(), "status\r\n"));
+  ASSERT_TRUE(file.close());
+  EXPECT_TRUE(machine().replace_file(from, to));
+  EXPECT_EQ(raw_bytes(to), "status\r\n");
+  EXPECT_TRUE(machine().remove_file(to));
+  EXPECT_FALSE(fs::exists(to));
 }
 
 TEST(WindowsClock, SleepsNeverEndEarlyAndKeepTheirDeadlines) {

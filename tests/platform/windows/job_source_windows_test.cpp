@@ -14,6 +14,7 @@
 #include "platform/hooks.h"
 #include "platform/windows/entry_name_windows.h"
 #include "platform/windows/job_source_checks_windows.h"
+#include "platform/windows/long_path_windows.h"
 #include "printing/job_queue.h"
 #include "printing/job_source.h"
 #include "printing/measure.h"
@@ -72,6 +73,37 @@ TEST_F(JobSourceWindowsTest, NamesLikeDevicesThatAreNoneArePlainNames) {
   }
   EXPECT_TRUE(platform::is_reserved_device_name(L"COM\u00b9"));
   EXPECT_TRUE(platform::is_reserved_device_name(L"lpt\u00b3.txt"));
+}
+
+// The folder's full name and the file's name pass MAX_PATH together: the
+// file opens, in the long form, and is told to lie inside the folder
+// (where the system gives no full name that long, by its volume and its
+// path within it). A name in Korean or emoji opens as typed (UTF-8).
+TEST_F(JobSourceWindowsTest, LongAndUnicodeNamesOpenAndPrint) {
+  std::string long_name = std::string(250, 'n') + ".txt";
+  ASSERT_GT(folder_.wstring().size() + 1 + long_name.size(), 260u);
+  const std::string korean = "\xeb\xa9\x94\xeb\xaa\xa8 \xf0\x9f\x93\x84.txt";  // "메모 📄.txt"
+  for (const std::string& name : {long_name, korean}) {
+    HANDLE file = CreateFileW(platform::long_form(fs::current_path().wstring() + L"\\" +
+                                                  fs::path(std::u8string(name.begin(), name.end()))
+                                                      .wstring())
+                                  .c_str(),
+                              GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    std::string text = numbered_lines(12);
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+    CloseHandle(file);
+    platform::SourceOpen opened = platform::system_hooks().open_job_source(name);
+    EXPECT_EQ(opened.refusal, SourceRefusal::kNone) << platform::error_text(opened.error);
+  }
+  start_capture();
+  push_Queue("userA", long_name);
+  worker_running = true;
+  print();
+  EXPECT_EQ(captured(), "");
+  ASSERT_EQ(output_files().size(), 1u);
+  EXPECT_EQ(without_stamps(read_file(output_files()[0])), numbered_lines(12));
 }
 
 TEST_F(JobSourceWindowsTest, AFolderIsNoFile) {

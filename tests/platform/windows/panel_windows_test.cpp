@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "claim_helper.h"
@@ -41,8 +42,11 @@ class PanelWindowsTest : public testing::Test {
     std::ofstream out(folder_ / name, std::ios::binary);
     out << bytes;
   }
+  // In UTF-8, as the panel holds names (the temporary folder may be named
+  // in any script, under a user's name).
   std::string path(const std::string& name = "") const {
-    return name.empty() ? folder_.string() : (folder_ / name).string();
+    std::u8string utf8 = (name.empty() ? folder_ : folder_ / name).u8string();
+    return std::string(utf8.begin(), utf8.end());
   }
   fs::path folder_;
 };
@@ -82,6 +86,74 @@ TEST_F(PanelWindowsTest, NamesOfFolders) {
   std::string program;
   ASSERT_TRUE(platform::program_folder(nullptr, &program));
   EXPECT_TRUE(fs::exists(fs::path(program) / "printdesk_windows_test_helper.exe")) << program;
+}
+
+// Relative names complete as Windows completes them: from the current
+// folder, from the current drive's root ("\\desk") and from a drive's own
+// current folder ("Q:desk", which cmd.exe keeps in the variable "=Q:").
+TEST_F(PanelWindowsTest, FullNamesAreTheSystems) {
+  std::wstring before(32768, L'\0');
+  before.resize(GetCurrentDirectoryW(static_cast<DWORD>(before.size()), before.data()));
+  ASSERT_TRUE(SetCurrentDirectoryW(folder_.wstring().c_str()));
+  std::string here = path();
+  std::string drive = here.substr(0, 2);
+  char other = drive[0] == 'Q' ? 'R' : 'Q';
+  std::wstring other_variable = std::wstring(L"=") + wchar_t(other) + L":";
+  std::wstring other_folder = std::wstring(1, wchar_t(other)) + L":\\office";
+  SetEnvironmentVariableW(other_variable.c_str(), other_folder.c_str());
+  struct Case {
+    std::string given;
+    std::string full;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", here},
+           {".", here},
+           {"desk", here + "\\desk"},
+           {"desk/", here + "\\desk"},
+           {"a\\..\\desk\\.", here + "\\desk"},
+           {"\\desk", drive + "\\desk"},
+           {drive + "desk", here + "\\desk"},
+           {std::string(1, other) + ":desk", std::string(1, other) + ":\\office\\desk"},
+           {drive + "\\", drive + "\\"},
+           {here + "/desk", here + "\\desk"},
+       }) {
+    std::string full;
+    EXPECT_TRUE(platform::full_path(c.given, &full)) << c.given;
+    EXPECT_EQ(full, c.full) << c.given;
+  }
+  SetEnvironmentVariableW(other_variable.c_str(), nullptr);
+  SetCurrentDirectoryW(before.c_str());
+}
+
+// A folder whose full name passes MAX_PATH, named in Korean and emoji
+// ("사무실 😀"): looked up, watched and read by its UTF-8 name.
+TEST_F(PanelWindowsTest, LongAndUnicodeFolderNamesWork) {
+  std::wstring deep = L"\\\\?\\" + folder_.wstring();
+  for (int level = 0; level < 3; ++level) {
+    deep += L"\\" + std::wstring(90, wchar_t(L'a' + level));
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  }
+  deep += L"\\\uC0AC\uBB34\uC2E4 \U0001F600";
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  std::wstring status = deep + L"\\Screen_Interface.txt";
+  HANDLE file = CreateFileW(status.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string text = "100\r\n300000\r\n\r\n0\r\n0\r\nnotexist\r\n0\r\n";
+  DWORD put = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+  CloseHandle(file);
+  std::u8string utf8 = fs::path(deep.substr(4)).u8string();  // without the "\\?\"
+  std::string folder(utf8.begin(), utf8.end());
+  ASSERT_GT(folder.size(), 300u);
+  EXPECT_EQ(platform::look_up_path(folder).kind, platform::PathKind::folder);
+  platform::FileRead read = platform::read_small_file(folder + "/Screen_Interface.txt", 4096);
+  EXPECT_EQ(read.kind, platform::FileReadKind::ok);
+  EXPECT_EQ(read.text, "100\n300000\n\n0\n0\nnotexist\n0\n");
+  platform::FolderWatch watch;
+  platform::start_watch(watch, folder, "Screen_Interface.txt", false);
+  EXPECT_TRUE(platform::watching(watch));
+  platform::ClaimProbe probe;
+  EXPECT_EQ(platform::ask_folder_claim(probe, folder), platform::FolderClaim::free);
 }
 
 TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {

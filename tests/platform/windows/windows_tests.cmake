@@ -10,27 +10,50 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
 endif()
 
-# The helper process of the folder claim's tests, next to the tests.
+# The tests' helper process (the folder claim's, the arguments'), next to
+# the tests. It runs without the programs' manifest, as on a Windows that
+# reads none: its ANSI code page is then no UTF-8.
 add_executable(printdesk_windows_test_helper platform/windows/windows_test_helper.cpp)
 printdesk_test_options(printdesk_windows_test_helper)
 target_link_libraries(printdesk_windows_test_helper PRIVATE printdesk_platform)
 set_target_properties(printdesk_windows_test_helper PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:printdesk_unit_tests>)
+  RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:printdesk_unit_tests>
+  PRINTDESK_NO_MANIFEST ON)
 add_dependencies(printdesk_unit_tests printdesk_windows_test_helper)
 
-# The console's code page needs a console, which Wine gives a program only
-# on a terminal: the code page's tests once more, in a pseudo-terminal that
-# script(1) makes (its exit status is the test's). The test fails there if
-# no console came.
+# The programs at a console (platform/windows/console_session_windows_test.cpp):
+# the build's, beside the tests, reached from the tests' own folder.
+target_sources(printdesk_unit_tests PRIVATE platform/windows/console_session_windows_test.cpp)
+file(RELATIVE_PATH programs_from_tests ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_BINARY_DIR})
+if(programs_from_tests STREQUAL "")
+  set(programs_from_tests .)
+endif()
+target_compile_definitions(printdesk_unit_tests PRIVATE
+  PRINTDESK_PROGRAMS_FROM_TESTS="${programs_from_tests}")
+add_dependencies(printdesk_unit_tests printdesk_scaled printdesk_screen)
+
+# A real console needs a terminal, on which alone Wine gives a program one:
+# the console's tests once more, in a pseudo-terminal that script(1) makes
+# (its exit status is the test's), the sessions at each code page in a run
+# of their own. A test fails there if no console came.
 find_program(PRINTDESK_SCRIPT script)
 if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
-  add_test(NAME WindowsConsole.CodePageInATerminal
-    COMMAND ${PRINTDESK_SCRIPT} -qec
-      "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=ConsoleCodePage.Utf8OnlyWhenTheConsoleShowsIt"
-      /dev/null)
-  set_tests_properties(WindowsConsole.CodePageInATerminal PROPERTIES
-    TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
+  set(in_a_terminal
+    "ConsoleInATerminal.*" Console
+    "CodePages/ConsoleSessionTest.*/cp437_*" SessionAtCodePage437
+    "CodePages/ConsoleSessionTest.*/cp949_*" SessionAtCodePage949
+    "CodePages/ConsoleSessionTest.*/cp65001_*" SessionAtCodePage65001
+    "ConsoleCtrlCTest.*" CtrlC)
+  while(in_a_terminal)
+    list(POP_FRONT in_a_terminal filter name)
+    add_test(NAME WindowsConsole.${name}InATerminal
+      COMMAND ${PRINTDESK_SCRIPT} -qec
+        "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=${filter}"
+        /dev/null)
+    set_tests_properties(WindowsConsole.${name}InATerminal PROPERTIES
+      TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
+  endwhile()
 endif()
 
 # The panel's text, and its side of the platform seam on Windows.
