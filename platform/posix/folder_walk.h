@@ -169,6 +169,8 @@ inline WalkFound walk_in_folder(int folder_fd, const std::string& name) {
       if (++links > kMostLinks) return ended(WalkEnd::kFailed, ELOOP);
       char target[PATH_MAX];
       ssize_t length = ::readlinkat(here.get(), step.c_str(), target, sizeof target);
+      // EINVAL: no link by now; it was replaced since its look.
+      if (length < 0 && errno == EINVAL) return ended(WalkEnd::kChanged);
       if (length < 0) return failed_with_errno();
       if (static_cast<std::size_t>(length) >= sizeof target) {
         return ended(WalkEnd::kFailed, ENAMETOOLONG);

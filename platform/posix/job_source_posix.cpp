@@ -3,16 +3,20 @@
 // and none followed by the system (platform/posix/folder_walk.h), looked at
 // before it is opened and opened only as the very regular file looked at.
 //
-// What is left between the look and the open: the name may be given to
-// another entry. A link put there fails the open (O_NOFOLLOW), a FIFO
-// opens at once (O_NONBLOCK) and is refused, as is any other file, by the
-// check that the file opened is the one looked at; a device node put there
-// would be opened before that check, but only one who may make device
-// nodes can put one there (a hard link to one in /dev cannot cross into
-// the folder's filesystem), and such a one needs no printer to act on it.
-// A folder on the way is held by its descriptor once opened: moved out of
-// the working folder meanwhile, it still holds only what was put in it, and
-// a name put there for a file outside has a second name, which is refused.
+// What window is left, and why it does no harm. Between the look at the
+// last name and its open the name may be given to another entry: a link
+// put there fails the open (O_NOFOLLOW); a FIFO opens at once (O_NONBLOCK)
+// and, like any other file put there, is refused by the check that the
+// file opened is the one looked at. Only a device node put there would be
+// opened before that check (O_NOCTTY: never as the controlling terminal);
+// making one takes the privilege to make device nodes, and /dev is a
+// filesystem of its own on the systems this is for, so a second name of
+// one cannot be made in the folder: whoever could plant one needs no
+// printer to act on it. A folder on the way is held by its descriptor once
+// opened, after the same look and check: should it be moved out of the
+// working folder meanwhile, it still holds only what could have been put
+// in the folder itself, and a second name of a file from elsewhere is
+// refused (st_nlink).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
