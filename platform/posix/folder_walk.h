@@ -5,9 +5,10 @@
 // so no name is ever resolved by the system where it was not looked at.
 // A symbolic link is read and followed by the walk itself, at most
 // kMostLinks of them; ".." goes back to the folder the walk came from and
-// never above the folder it started in. Nothing but folders is opened on
-// the way; the entry found is only looked at, and open_looked_at opens it.
-// No lock is needed or taken.
+// never above the folder it started in (a link's absolute target is
+// walked from "/", and is inside only from where it reaches that folder
+// itself). Nothing but folders is opened on the way; the entry found is
+// only looked at, and open_looked_at opens it. No lock is needed or taken.
 #pragma once
 
 #include <fcntl.h>
@@ -23,7 +24,8 @@
 
 namespace printdesk::platform {
 
-// A descriptor of the walk's own, closed with it.
+// A descriptor that closes itself with the system's own close: the walk's
+// folders, and what the panel reads, are never files the printer holds.
 class Descriptor {
  public:
   Descriptor() = default;
@@ -64,7 +66,8 @@ enum class WalkEnd {
   kMissing,  // a name on the way is not there (a dangling link too)
   kOutside,  // the way leads out of the folder: ".." above it, or a link
              // out of it
-  kChanged,  // a folder on the way was replaced between its look and its open
+  kChanged,  // a name on the way was given to another entry between its
+             // look and its open (or read, for a link)
   kFailed,   // the system refused: errno in error (ELOOP: too many links,
              // ENOTDIR: a name on the way is no folder)
 };
