@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "admin/message_charset.h"
 #include "admin/refill.h"
-#include "console/output.h"
+#include "admin/user_table.h"
+#include "state/say.h"
 
 namespace printdesk {
 
@@ -35,8 +35,8 @@ constexpr const char kAmountMessageUtf8[] =
     "\xec\x84\xb8\xec\x9a\x94";
 
 // The message in the bytes that the terminal shows as Korean text.
-void put_korean(const char* cp949, const char* utf8) {
-  say_line(message_charset() == MessageCharset::kUtf8 ? utf8 : cp949);
+void put_korean(Printer& printer, const char* cp949, const char* utf8) {
+  say_line(printer, printer.console.charset == MessageCharset::kUtf8 ? utf8 : cp949);
 }
 
 constexpr std::string_view kList = "Admin Show UserList";
@@ -56,41 +56,39 @@ double read_amount(std::string_view text) {
 }
 
 // Hands one amount to the refill engine, or refuses an amount too long.
-void refill(std::string_view line, std::string_view prefix, int index,
-            double* stock) {
+void refill(Printer& printer, std::string_view line, std::string_view prefix, int index) {
   if (line.size() > prefix.size() + kAmountDigits) {
-    put_korean(kAmountMessageCp949, kAmountMessageUtf8);
+    put_korean(printer, kAmountMessageCp949, kAmountMessageUtf8);
     return;
   }
   double request[2] = {0.0, 0.0};
   request[index] = read_amount(line.substr(prefix.size()));
-  Refill_ink_paper(stock, request);
+  Refill_ink_paper(printer, request);
 }
 
 }  // namespace
 
-int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
-                  int& count) {
+int Admin_Control(Printer& printer, std::string_view line) {
   // The command is text: a NUL byte ends it, as it ends every C string.
   line = line.substr(0, line.find('\0'));
 
   if (line.size() > kLongestCommand) {
-    say_line("Input Again!");
-    put_korean(kLengthMessageCp949, kLengthMessageUtf8);
+    say_line(printer, "Input Again!");
+    put_korean(printer, kLengthMessageCp949, kLengthMessageUtf8);
   } else if (line == kList) {
-    Open_UserList(slots, count);
+    Open_UserList(printer);
   } else if (line.starts_with(kRemove)) {
-    Remove_User(slots, line.substr(kRemove.size()), count);
+    Remove_User(printer, line.substr(kRemove.size()));
   } else if (line.starts_with(kRegister)) {
-    Register_User(slots, line.substr(kRegister.size()), count);
+    Register_User(printer, line.substr(kRegister.size()));
   } else if (line.starts_with(kPaper)) {
-    refill(line, kPaper, 0, stock);
+    refill(printer, line, kPaper, 0);
   } else if (line.starts_with(kInk)) {
-    refill(line, kInk, 1, stock);
+    refill(printer, line, kInk, 1);
   } else if (line == "5") {
     return 0;
   } else {
-    say_line("Input Again");
+    say_line(printer, "Input Again");
   }
   return 1;
 }

@@ -5,13 +5,13 @@
 
 #include <string_view>
 
-#include "admin/user_table.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
-// Interprets one command line (without its newline). Returns 0 when the line
-// asks to leave the admin mode, 1 otherwise.
-int Admin_Control(std::string_view line, UserSlots& slots, double* stock,
-                  int& count);
+// Interprets one command line (without its newline) on the printer's user
+// table and stock. Returns 0 when the line asks to leave the admin mode, 1
+// otherwise.
+int Admin_Control(Printer& printer, std::string_view line) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

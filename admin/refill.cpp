@@ -3,10 +3,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "console/output.h"
 #include "platform/clock.h"
 #include "platform/pacing.h"
-#include "state/printer_state.h"
+#include "state/say.h"
 #include "state/state_change.h"
 
 namespace printdesk {
@@ -17,45 +16,40 @@ constexpr int kPaperStep = 10;   // sheets a second
 constexpr int kInkStep = 100;    // ink units a second
 constexpr int kStepMs = 1000;
 
-// The stock the refill is handed is the printer's own (ink_paper_data), so
-// every reach of it needs the printer-state lock like any other.
-double& stock_at(double* stock, int index) REQUIRES(printer_state_lock) {
-  return stock[index];
-}
-
-void add_to_stock(double* stock, int index, int amount) EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  stock_at(stock, index) += amount;
+void add_to_stock(Printer& printer, int index, int amount) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  printer.ink_paper_data[index] += amount;
 }
 
 // Adds amount in whole steps of step_size, one per second, then the remainder
 // at the same rate; each step is reported before its pause.
-void paced_add(double* stock, int index, int amount, int step_size)
-    EXCLUDES(printer_state_lock) {
+void paced_add(Printer& printer, int index, int amount, int step_size)
+    EXCLUDES(printer.lock) {
   platform::Pacer pacer = platform::start_pacing();
   for (int i = 0; i < amount / step_size; ++i) {
-    add_to_stock(stock, index, step_size);
-    state_changed();
+    add_to_stock(printer, index, step_size);
+    state_changed(printer);
     platform::pace_step(pacer, kStepMs);
   }
   int rest = amount % step_size;
   if (rest != 0) {
-    add_to_stock(stock, index, rest);
-    state_changed();
+    add_to_stock(printer, index, rest);
+    state_changed(printer);
     platform::pace_step(pacer, rest * kStepMs / step_size);
   }
 }
 
 // Writes the six time fields, each followed by " - " but the last, which
 // gets the given ending.
-void write_time(const char* title, const char* last_separator) {
+void write_time(Printer& printer, const char* title, const char* last_separator)
+    EXCLUDES(printer.lock) {
   std::tm now{};
-  say_line(title);
+  say_line(printer, title);
   if (!platform::local_time(&now)) {
-    say_line("(the local time cannot be read)");
+    say_line(printer, "(the local time cannot be read)");
     return;
   }
-  say_format("%d - %d - %d - %d - %d - %d%s\n", now.tm_year + 1900, now.tm_mon + 1,
+  say_format(printer, "%d - %d - %d - %d - %d - %d%s\n", now.tm_year + 1900, now.tm_mon + 1,
              now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec, last_separator);
 }
 
@@ -68,40 +62,40 @@ bool is_valid_refill_amount(double amount) {
   return amount < 2147483648.0;
 }
 
-void Refill_ink_paper(double* stock, double* request) {
+void Refill_ink_paper(Printer& printer, double* request) {
   if (!is_valid_refill_amount(request[0]) ||
       !is_valid_refill_amount(request[1])) {
-    say_line("Input is wrong!!");
+    say_line(printer, "Input is wrong!!");
     request[0] = request[1] = 0.0;
     return;
   }
   double paper_now;
   double ink_now;
   {
-    MutexLock hold(printer_state_lock);
-    paper_now = stock_at(stock, 0);
-    ink_now = stock_at(stock, 1);
+    MutexLock hold(printer.lock);
+    paper_now = printer.ink_paper_data[0];
+    ink_now = printer.ink_paper_data[1];
   }
   if (paper_now + request[0] > kPaperCapacity ||
       ink_now + request[1] > kInkCapacity) {
-    say_line("*******Exceed Full Amount of Charging*******");
-    say_format("Able to charge amount of Paper : %f\n", kPaperCapacity - paper_now);
-    say_format("Able to charge amount of Ink : %f\n", kInkCapacity - ink_now);
-    say_line("****************************************");
+    say_line(printer, "*******Exceed Full Amount of Charging*******");
+    say_format(printer, "Able to charge amount of Paper : %f\n", kPaperCapacity - paper_now);
+    say_format(printer, "Able to charge amount of Ink : %f\n", kInkCapacity - ink_now);
+    say_line(printer, "****************************************");
     request[0] = request[1] = 0.0;
     return;
   }
 
-  write_time("Start Charging Time", " -");
-  paced_add(stock, 0, static_cast<int>(request[0]), kPaperStep);
-  paced_add(stock, 1, static_cast<int>(request[1]), kInkStep);
-  write_time("Complete Charging Time", "");
+  write_time(printer, "Start Charging Time", " -");
+  paced_add(printer, 0, static_cast<int>(request[0]), kPaperStep);
+  paced_add(printer, 1, static_cast<int>(request[1]), kInkStep);
+  write_time(printer, "Complete Charging Time", "");
   {
-    MutexLock hold(printer_state_lock);
-    paper_now = stock_at(stock, 0);
-    ink_now = stock_at(stock, 1);
+    MutexLock hold(printer.lock);
+    paper_now = printer.ink_paper_data[0];
+    ink_now = printer.ink_paper_data[1];
   }
-  say_format("Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now, ink_now);
+  say_format(printer, "Now Amount of Paper : %f\nNow Amount of Ink : %f\n", paper_now, ink_now);
   request[0] = request[1] = 0.0;
 }
 

@@ -5,13 +5,13 @@
 // job printing meanwhile keeps using stock.
 #pragma once
 
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
-// stock: [0] paper, [1] ink (ink_paper_data). request: {paper, ink} amounts,
-// one of them nonzero; both are 0 again on return.
-void Refill_ink_paper(double* stock, double* request) EXCLUDES(printer_state_lock);
+// request: {paper, ink} amounts, one of them nonzero, for the printer's
+// stock (ink_paper_data); both are 0 again on return.
+void Refill_ink_paper(Printer& printer, double* request) EXCLUDES(printer.lock);
 
 // A whole number from 0 to 2^31 - 1 (negative zero counts as 0).
 bool is_valid_refill_amount(double amount);

@@ -1,29 +1,24 @@
-// The list of users allowed to print: up to 100 names in registration order,
-// compared as exact byte strings. The table belongs to the console, which
-// passes it with its count to the operations below; each writes its own
-// messages.
+// The list of users allowed to print (the printer's users, state/user_slots.h):
+// up to 100 names in registration order, compared as exact byte strings.
+// The table is the console thread's; each operation that has something to
+// say says it on the printer's console, so none may be called holding the
+// printer's lock.
 #pragma once
 
-#include <array>
-#include <string>
 #include <string_view>
+
+#include "state/printer.h"
 
 namespace printdesk {
 
-constexpr int kMaxUsers = 100;
-
-using UserSlots = std::array<std::string, kMaxUsers>;
-
-// Result of the latest Check_User.
-extern int Check_UserName;
-
-// 1 if one of the first count slots holds exactly name, else 0. Writes nothing.
-int Check_User(const UserSlots& slots, std::string_view name, const int& count);
-void Open_UserList(const UserSlots& slots, const int& count);
-void Remove_User(UserSlots& slots, std::string_view name, int& count);
-void Register_User(UserSlots& slots, std::string_view name, int& count);
+// 1 if one of the used slots holds exactly name, else 0 (kept in
+// Check_UserName too). Writes nothing.
+int Check_User(UserTable& users, std::string_view name);
+void Open_UserList(Printer& printer) EXCLUDES(printer.lock);
+void Remove_User(Printer& printer, std::string_view name) EXCLUDES(printer.lock);
+void Register_User(Printer& printer, std::string_view name) EXCLUDES(printer.lock);
 
 // Clears the table and registers the three users every run starts with.
-void seed_users(UserSlots& slots, int& count);
+void seed_users(UserTable& users);
 
 }  // namespace printdesk

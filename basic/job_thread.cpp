@@ -6,14 +6,14 @@
 
 namespace printdesk {
 
-void basic_print_start(const std::string& user, const std::string& file) {
-  QueueAttempt attempt = queue_job(user, file);
+void basic_print_start(Printer& printer, const PrintRequest& request) {
+  QueueAttempt attempt = queue_job(printer, request);
   if (attempt.worker) {
-    print();
+    print(printer);
   } else if (attempt.queued) {
-    write_waiting_number(attempt.ahead);
+    write_waiting_number(printer, attempt.ahead);
   } else {
-    write_overflow();
+    write_overflow(printer);
   }
 }
 

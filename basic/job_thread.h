@@ -3,10 +3,11 @@
 // its waiting number. It writes no status file.
 #pragma once
 
-#include <string>
+#include "state/print_request.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
-void basic_print_start(const std::string& user, const std::string& file);
+void basic_print_start(Printer& printer, const PrintRequest& request) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

@@ -20,10 +20,8 @@
 #include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/print_engine.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/printed_measure.h"
-#include "support/state_reset.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -55,11 +53,11 @@ long long raw_newlines(const std::string& name) {
 // the file, every measuring pass and the comparison with the stock, through
 // the worker's own run. Its refusal message is sent to /dev/null.
 void admit_and_refuse(const std::string& name) {
-  reset_printer_state();
-  Real_Ink_paper[0] = 0.0;
-  push_Queue("userA", name);
-  worker_running = true;
-  print();
+  Printer printer;
+  printer.Real_Ink_paper[0] = 0.0;
+  push_Queue(printer, PrintRequest{"userA", name});
+  printer.worker_running = true;
+  print(printer);
 }
 
 template <typename Body>
@@ -144,41 +142,43 @@ void register_measure_benchmarks(const MeasureSizes& sizes) {
 
 void register_lookup_benchmarks() {
   benchmark::RegisterBenchmark("Check_User/last of 100", [](benchmark::State& state) {
-    UserSlots slots;
-    for (int i = 0; i < kMaxUsers; ++i) slots[i] = "user" + std::to_string(i);
-    int count = kMaxUsers;
-    std::string name = slots[kMaxUsers - 1];
-    for (auto _ : state) benchmark::DoNotOptimize(Check_User(slots, name, count));
+    UserTable users;
+    for (int i = 0; i < kMaxUsers; ++i) users.slots[i] = "user" + std::to_string(i);
+    users.count = kMaxUsers;
+    std::string name = users.slots[kMaxUsers - 1];
+    for (auto _ : state) benchmark::DoNotOptimize(Check_User(users, name));
   });
   benchmark::RegisterBenchmark("Check_User/missing of 100", [](benchmark::State& state) {
-    UserSlots slots;
-    for (int i = 0; i < kMaxUsers; ++i) slots[i] = "user" + std::to_string(i);
-    int count = kMaxUsers;
-    for (auto _ : state) benchmark::DoNotOptimize(Check_User(slots, "nobody", count));
+    UserTable users;
+    for (int i = 0; i < kMaxUsers; ++i) users.slots[i] = "user" + std::to_string(i);
+    users.count = kMaxUsers;
+    for (auto _ : state) benchmark::DoNotOptimize(Check_User(users, "nobody"));
   });
   benchmark::RegisterBenchmark("Check_User/first of 1", [](benchmark::State& state) {
-    UserSlots slots;
-    slots[0] = "user0";
-    int count = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(Check_User(slots, "user0", count));
+    UserTable users;
+    users.slots[0] = "user0";
+    users.count = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(Check_User(users, "user0"));
   });
   // The fifth job in and the head out, as a full queue turns over.
   benchmark::RegisterBenchmark("queue/push and pop at 5", [](benchmark::State& state) {
-    clear_queue();
-    for (int i = 0; i < kQueueRows - 1; ++i) push_Queue("userA", "letter.txt");
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(push_Queue("userB", "minutes.txt"));
-      pop_Queue();
+    Printer printer;
+    for (int i = 0; i < kQueueRows - 1; ++i) {
+      push_Queue(printer, PrintRequest{"userA", "letter.txt"});
     }
-    clear_queue();
+    const PrintRequest fifth{"userB", "minutes.txt"};
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(push_Queue(printer, fifth));
+      pop_Queue(printer);
+    }
   });
   benchmark::RegisterBenchmark("queue/push and pop at 1", [](benchmark::State& state) {
-    clear_queue();
+    Printer printer;
+    const PrintRequest only{"userB", "minutes.txt"};
     for (auto _ : state) {
-      benchmark::DoNotOptimize(push_Queue("userB", "minutes.txt"));
-      pop_Queue();
+      benchmark::DoNotOptimize(push_Queue(printer, only));
+      pop_Queue(printer);
     }
-    clear_queue();
   });
 }
 

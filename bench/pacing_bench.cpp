@@ -4,20 +4,19 @@
 
 #include "admin/refill.h"
 #include "quiet_stdout.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/fake_platform.h"
-#include "support/state_reset.h"
 
 using namespace printdesk;
 
 namespace {
 
 void refill_ink(int ink_units) {
-  reset_printer_state();
-  Real_Ink_paper[1] = kInkCapacity - ink_units;
+  Printer printer;
+  printer.Real_Ink_paper[1] = kInkCapacity - ink_units;
   double request[2] = {0.0, static_cast<double>(ink_units)};
   QuietStdout refill_messages;
-  Refill_ink_paper(ink_paper_data, request);
+  Refill_ink_paper(printer, request);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "bench_files.h"
-#include "child_process.h"
+#include "program_cost.h"
 #include "printing/measure.h"
 #include "support/test_files.h"
 

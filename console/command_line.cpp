@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/output.h"
 #include "console/samples_folder.h"
 #include "platform/console.h"
 
@@ -86,8 +85,8 @@ int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
   int odd = 1;
   while (odd < argc && known(argv[odd])) ++odd;
   if (odd == argc) odd = 2;
-  say_error(std::string(program.name) + ": unexpected argument '" + shown(argv[odd]) +
-            "'; it takes none, or -h, --help or --version alone\n");
+  platform::write_err(std::string(program.name) + ": unexpected argument '" +
+                      shown(argv[odd]) + "'; it takes none, or -h, --help or --version alone\n");
   return 2;
 }
 

@@ -3,8 +3,6 @@
 // file.
 #pragma once
 
-#include "state/printer_state.h"
-
 namespace printdesk {
 
 struct ProgramInfo {
@@ -15,9 +13,7 @@ struct ProgramInfo {
 // -1 when the console is to start; otherwise the exit status once the help,
 // the version or, on standard error, a one-line complaint about the
 // arguments has been written: 0 when written, 1 when writing failed, 2 for
-// arguments the programs do not take. It writes, so never under the
-// printer-state lock.
-int answer_command_line(int argc, char** argv, const ProgramInfo& program)
-    EXCLUDES(printer_state_lock);
+// arguments the programs do not take. Called before the printer starts.
+int answer_command_line(int argc, char** argv, const ProgramInfo& program);
 
 }  // namespace printdesk

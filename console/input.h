@@ -15,7 +15,7 @@
 // the line with it and is no part of the text, so CR LF input reads as LF
 // input; tokens end at it anyway, as at any white space.
 //
-// Console thread only; reads no printer state and takes no lock.
+// The console thread's alone: reads no printer state and takes no lock.
 #pragma once
 
 #include <cstddef>
@@ -26,13 +26,20 @@ namespace printdesk {
 constexpr std::size_t kConsoleTextBytes = 4096;
 constexpr char kOverLongMark = '\0';
 
+// What has been read from standard input and not yet taken.
+struct ConsoleInput {
+  char bytes[64 * 1024];
+  std::size_t pos = 0;
+  std::size_t len = 0;
+};
+
 // Skips white space, newlines included, and reads one token. False when the
 // input ends before a token begins.
-bool read_token(std::string* token);
+bool read_token(ConsoleInput& in, std::string* token);
 // Drops what is left of the current input line, its newline included.
-void drop_rest_of_line();
+void drop_rest_of_line(ConsoleInput& in);
 // Reads one line without its newline (nor a carriage return before that).
 // False when the input has ended.
-bool read_line(std::string* line);
+bool read_line(ConsoleInput& in, std::string* line);
 
 }  // namespace printdesk

@@ -1,7 +1,7 @@
 // The clocks and the sleep. local_time, steady_us and sleep_us go through the
-// seam's hooks (platform/hooks.h), so tests run the printer on a fake clock
-// with no real waiting; none of them may be called holding the printer-state
-// lock. local_time_at is for what only shows a time (the panel's "as of").
+// seam's hooks (platform/hooks.h), so another table can run the printer on a
+// clock of its own; none of them may be called holding the printer's lock.
+// local_time_at is for what only shows a time (the panel's "as of").
 #pragma once
 
 #include <ctime>

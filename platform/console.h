@@ -14,7 +14,8 @@ bool write_out(std::string_view text);
 bool write_err(std::string_view text);
 
 // Up to size bytes of standard input as they come: the count, 0 at its end
-// (or on an error that will not pass).
+// (or on an error that will not pass). Goes through the seam's hooks, so
+// the console can be fed another way.
 std::size_t read_in(char* buffer, std::size_t size);
 
 // Whether the console shows UTF-8, as the user's locale (or console code

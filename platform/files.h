@@ -3,8 +3,8 @@
 // anew (outputs, status temporaries), whole writes, the identity that tells
 // whether a file changed, cutting a file back, putting one file in the place
 // of another, and removing one. Every call goes through the seam's hooks
-// (platform/hooks.h), so tests can fail any of them. None may be called
-// holding the printer-state lock.
+// (platform/hooks.h), so another table can fail any of them. None may be
+// called holding the printer's lock.
 //
 // Failures are told the POSIX way on every platform: false or -1, with the
 // cause in errno (ENOENT, EEXIST, EACCES, EMFILE, ENOSPC, EIO, ...).

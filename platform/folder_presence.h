@@ -4,7 +4,8 @@
 // longer than the asking, nor disturb another panel: on POSIX the claim is
 // an exclusive flock on a descriptor of the folder, and a probe asks with a
 // shared, non-blocking one on a descriptor it keeps open between asks,
-// reopened only when the name comes to mean another folder.
+// reopened only when the name comes to mean another folder. A probe
+// belongs to one thread; asking opens the folder, so never holding a lock.
 #pragma once
 
 #include <memory>
@@ -12,11 +13,11 @@
 
 namespace printdesk::platform {
 
-enum class FolderClaim {
-  held,         // a printdesk runs there
-  free,         // none does
-  no_folder,    // the name means no folder now
-  cannot_tell,  // the folder cannot be opened, or its filesystem has no such locks
+enum class ClaimState {
+  kHeld,        // a printdesk runs there
+  kFree,        // none does
+  kNoFolder,    // the name means no folder now
+  kCannotTell,  // the folder cannot be opened, or its filesystem has no such locks
 };
 
 struct ClaimProbe {
@@ -30,6 +31,6 @@ struct ClaimProbe {
 };
 
 // Whether the folder that folder names now is claimed.
-FolderClaim ask_folder_claim(ClaimProbe& probe, const std::string& folder);
+ClaimState ask_folder_claim(ClaimProbe& probe, const std::string& folder);
 
 }  // namespace printdesk::platform

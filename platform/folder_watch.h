@@ -2,7 +2,9 @@
 // a new one over it, so the folder is watched, not the file. Where notices
 // cannot be had (the system has none, the caller asked for none, or the
 // folder went away) the watch is not watching, and its user looks at the
-// file on a timer instead.
+// file on a timer instead. A watch belongs to the one thread that follows
+// the folder; it looks at names in the file system, so it is never used
+// holding a lock.
 #pragma once
 
 #include <memory>

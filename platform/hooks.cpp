@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/clock.h"
+#include "platform/panel_clock.h"
 #include "platform/system_calls.h"
 #include "platform/threads.h"
 
@@ -11,17 +12,22 @@ namespace {
 
 void no_pause(PausePoint) {}
 
+int whole_interval(int ms) { return ms; }
+
 const Hooks kSystemHooks = {
     system_calls::local_time,      system_calls::steady_us,
     system_calls::sleep_us,        system_calls::start_thread,
+    system_calls::read_in,
     system_calls::open_job_source, system_calls::create_new_file,
     system_calls::read_file,       system_calls::read_file_data,
     system_calls::write_file,
     system_calls::close_file,      system_calls::identify_file,
     system_calls::rewind_file,     system_calls::cut_file,
     system_calls::replace_file,    system_calls::remove_file,
-    system_calls::try_claim_working_folder,
+    system_calls::take_folder_claim,
     no_pause,
+    nullptr,
+    whole_interval,
 };
 
 std::atomic<const Hooks*> current_hooks{&kSystemHooks};
@@ -81,8 +87,14 @@ bool replace_file(const std::string& from, const std::string& to) {
 
 bool remove_file(const std::string& name) { return hooks().remove_file(name); }
 
-ClaimResult try_claim_working_folder() { return hooks().try_claim_working_folder(); }
+ClaimTaking take_folder_claim() { return hooks().take_folder_claim(); }
+
+std::size_t read_in(char* buffer, std::size_t size) { return hooks().read_in(buffer, size); }
+
+const LockPoints* lock_points() { return hooks().lock_points; }
 
 void pause_point(PausePoint where) { hooks().pause_point(where); }
+
+int panel_interval_ms(int ms) { return hooks().panel_interval_ms(ms); }
 
 }  // namespace printdesk::platform

@@ -2,14 +2,14 @@
 // (platform/panel_wait.h) so that none of its work runs inside a signal
 // handler: leaving (Ctrl-C, a kill, a hung-up terminal: SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT), suspending (Ctrl-Z: SIGTSTP) and a resized terminal
-// (SIGWINCH).
+// (SIGWINCH). Taken and read on the display's main thread; no lock.
 #pragma once
 
 #include <memory>
 
 namespace printdesk::platform {
 
-enum class PanelSignal { none, leave, suspend, resize };
+enum class PanelSignal { kNone, kLeave, kSuspend, kResize };
 
 struct PanelSignals {
   struct Source;
@@ -26,7 +26,7 @@ struct PanelSignals {
 // output closed at the other end then fails instead of ending the process.
 bool take_panel_signals(PanelSignals& signals);
 
-// The next signal that came (not always in the order sent); none when none
+// The next signal that came (not always in the order sent); kNone when none
 // is waiting. Never waits.
 PanelSignal next_panel_signal(PanelSignals& signals);
 

@@ -1,6 +1,7 @@
 // The panel's one wait: until one of its signals comes, a change notice of
 // its folder, a key on its terminal, or the time runs out, whichever is
-// first; it says which of them are there to be taken.
+// first; it says which of them are there to be taken. It waits, so it is
+// never called holding a lock.
 #pragma once
 
 #include "platform/folder_watch.h"

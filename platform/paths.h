@@ -1,6 +1,8 @@
 // Names of folders as the system gives them: the current folder's full name,
 // whether a name is absolute, and what a name means now: a folder, and which
-// one, or why it means none.
+// one, or why it means none. current_folder, program_folder and
+// look_up_path ask the file system, so none of them is called holding a lock
+// (the printer-state lock among them).
 #pragma once
 
 #include <cstdint>
@@ -28,16 +30,16 @@ struct FolderIdentity {
 };
 
 enum class PathKind {
-  folder,
-  not_folder,   // something else has the name
-  missing,      // nothing has it, or a part of the path is no folder
-  unreachable,  // it cannot be looked at (a folder on the way that may not be searched)
+  kFolder,
+  kNotFolder,    // something else has the name
+  kMissing,      // nothing has it, or a part of the path is no folder
+  kUnreachable,  // it cannot be looked at (a folder on the way that may not be searched)
 };
 
 struct PathLookup {
-  PathKind kind = PathKind::missing;
-  FolderIdentity identity;  // when kind is folder
-  std::string reason;       // the system's words, when missing or unreachable
+  PathKind kind = PathKind::kMissing;
+  FolderIdentity identity;  // when kind is kFolder
+  std::string reason;       // the system's words, when kMissing or kUnreachable
 };
 
 // What path means now, through links as any use of the name goes.

@@ -1,6 +1,6 @@
-// Places in the printer where a test may hold a thread while another acts.
-// On the machine they do nothing; they may be passed holding the
-// printer-state lock.
+// The steps of a job's life that the seam's table (platform/hooks.h) sees
+// pass, so a scheduler can hold a thread at one while another acts. On the
+// machine they do nothing; they may be passed holding the printer's lock.
 #pragma once
 
 namespace printdesk::platform {

@@ -3,6 +3,8 @@
 // Ctrl-Break and closing the console on Windows) handed to one thread.
 #pragma once
 
+#include <functional>
+
 namespace printdesk::platform {
 
 // First thing in main: a standard stream that is closed is opened on the
@@ -31,6 +33,6 @@ inline constexpr int kTerminateSignal = 15;
 // process. A signal the process was started with ignored (nohup) stays
 // ignored. Call before any other thread starts. False when the thread
 // cannot be had: the signals then end the process as they would have.
-bool watch_end_signals(void (*on_signal)(int number));
+bool watch_end_signals(std::function<void(int number)> on_signal);
 
 }  // namespace printdesk::platform

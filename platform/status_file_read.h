@@ -2,7 +2,7 @@
 // opened without blocking, so a FIFO or a device in its place cannot hold
 // the reader; read only when it is a regular file; never more than a bound.
 // Its lines as the platform's text files end them: on Windows each CR LF is
-// read as "\n".
+// read as "\n". It touches the file, so it is never called holding a lock.
 #pragma once
 
 #include <cstddef>
@@ -12,15 +12,15 @@
 namespace printdesk::platform {
 
 enum class FileReadKind {
-  missing,     // nothing has the name, or a part of the path is no folder
-  unreadable,  // anything but a regular file read whole within the bound
-  ok,
+  kMissing,     // nothing has the name, or a part of the path is no folder
+  kUnreadable,  // anything but a regular file read whole within the bound
+  kOk,
 };
 
 struct FileRead {
-  FileReadKind kind = FileReadKind::missing;
-  std::string text;          // when ok
-  std::time_t modified = 0;  // when ok: the modification time of the file read
+  FileReadKind kind = FileReadKind::kMissing;
+  std::string text;          // when kOk
+  std::time_t modified = 0;  // when kOk: the modification time of the file read
 };
 
 // Reads the file path names, whole if it holds no more than limit bytes.

@@ -18,6 +18,7 @@ bool local_time(std::tm* out);
 long long steady_us();
 void sleep_us(long long us);
 bool start_thread(std::function<void()> body, std::thread::id* id);
+std::size_t read_in(char* buffer, std::size_t size);
 SourceOpen open_job_source(const std::string& name);
 bool create_new_file(const std::string& name, File* file);
 long long read_file(FileHandle file, void* buffer, std::size_t size);
@@ -29,6 +30,6 @@ bool rewind_file(FileHandle file);
 bool cut_file(FileHandle file, long long size);
 bool replace_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& name);
-ClaimResult try_claim_working_folder();
+ClaimTaking take_folder_claim();
 
 }  // namespace printdesk::platform::system_calls

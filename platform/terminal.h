@@ -1,6 +1,7 @@
 // The terminal the panel draws on and takes keys from: whether there is one,
 // its size, the modes it is put in while the panel is up (given back as they
-// were), and the keys pressed on it.
+// were), and the keys pressed on it. For the panel's own thread; none of it
+// takes a lock or may be called holding one.
 #pragma once
 
 #include <memory>
@@ -45,9 +46,9 @@ bool set_terminal_modes(TerminalModes& modes, bool keys, bool drawing);
 // Gives back what set_terminal_modes changed; harmless to call twice.
 void restore_terminal_modes(TerminalModes& modes);
 
-enum class KeysRead { some, none, gone };
+enum class KeysRead { kSome, kNone, kGone };
 
-// The keys pressed since the last read, a few dozen at most, in *keys; gone
+// The keys pressed since the last read, a few dozen at most, in *keys; kGone
 // when the terminal hung up. Only after the wait said keys are there: it
 // may wait otherwise.
 KeysRead read_keys(std::string* keys);

@@ -1,5 +1,5 @@
-// Starting a detached thread, through the seam's hooks, so tests can run the
-// body inline or make the start fail.
+// Starting a detached thread, through the seam's hooks (platform/hooks.h):
+// another table may run the body inline or refuse the start.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,9 @@
 // writing what is there without ever raising a signal, and waking whatever
 // waits on it when the server stops. A socket is the system's own number
 // for it (an int on POSIX), as the HTTP library hands it over.
+// socket_readable and socket_writable wait, so they are never called
+// holding a lock; the rest never wait (a stop shuts sockets holding the
+// server's list of them).
 #pragma once
 
 #include <cstddef>

@@ -1,65 +1,63 @@
 #include "printing/job_launch.h"
 
-#include "console/output.h"
 #include "platform/threads.h"
 #include "printing/job_queue.h"
-#include "state/printer_state.h"
+#include "state/say.h"
 
 namespace printdesk {
 namespace {
 
-void job_thread_ended() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (--job_threads_alive == 0) printer_idle.SignalAll();
+void job_thread_ended(Printer& printer) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  if (--printer.job_threads_alive == 0) printer.printer_idle.signal_all();
 }
 
 }  // namespace
 
-bool start_job_thread(const std::string& user, const std::string& file,
-                      JobThreadBody body) {
+bool start_job_thread(Printer& printer, const PrintRequest& request, const JobThreadBody& body) {
   {
-    MutexLock hold(printer_state_lock);
-    ++job_threads_alive;
+    MutexLock hold(printer.lock);
+    ++printer.job_threads_alive;
   }
-  std::thread::id started;
   bool running = platform::start_thread(
-      [user, file, body] {
-        body(user, file);
-        job_thread_ended();
+      [&printer, request, body] {
+        body(printer, request);
+        job_thread_ended(printer);
       },
-      &started);
+      nullptr);
   if (!running) {
-    job_thread_ended();
-    say_format("Cannot start a print job for %s now; nothing is queued, "
-               "please ask again\n",
-               file.c_str());
+    job_thread_ended(printer);
+    say_format(printer,
+               "Cannot start a print job for %s now; nothing is queued, please ask again\n",
+               request.contentname.c_str());
     return false;
   }
-  thread = started;
   return true;
 }
 
-void wait_for_job_threads() {
-  MutexLock hold(printer_state_lock);
+void wait_for_job_threads(Printer& printer) {
+  MutexLock hold(printer.lock);
   // A worker stopped by a signal ends its thread too; the signal thread then
   // ends the process with its own status, so the console never ends it first.
-  while (job_threads_alive != 0 || shutting_down) printer_idle.Wait(printer_state_lock);
+  while (printer.job_threads_alive != 0 || printer.shutting_down) {
+    printer.printer_idle.wait(printer.lock);
+  }
 }
 
-QueueAttempt queue_job(const std::string& user, const std::string& file) {
+QueueAttempt queue_job(Printer& printer, const PrintRequest& request) {
   QueueAttempt attempt;
-  MutexLock hold(printer_state_lock);
-  attempt.ahead = arraysize;
-  attempt.queued = push_Queue(user, file) == 1;
-  if (attempt.queued && !worker_running) {
-    worker_running = true;
+  MutexLock hold(printer.lock);
+  attempt.ahead = printer.arraysize;
+  attempt.queued = push_Queue(printer, request) == 1;
+  if (attempt.queued && !printer.worker_running) {
+    printer.worker_running = true;
     attempt.worker = true;
   }
   return attempt;
 }
 
-void write_waiting_number(int ahead) {
-  say_format("Waiting Number is %d\n", ahead);
+void write_waiting_number(Printer& printer, int ahead) {
+  say_format(printer, "Waiting Number is %d\n", ahead);
 }
 
 }  // namespace printdesk

@@ -1,38 +1,29 @@
 #include "printing/job_queue.h"
 
-#include "console/output.h"
+#include "state/say.h"
 
 namespace printdesk {
 
-std::string userarray[kQueueRows];
-std::string contentarray[kQueueRows];
-int arraysize = 0;
-
-int push_Queue(std::string_view user, std::string_view file) {
-  if (arraysize >= kQueueRows) return 0;
-  userarray[arraysize] = std::string(user);
-  contentarray[arraysize] = std::string(file);
-  ++arraysize;
+int push_Queue(Printer& printer, const PrintRequest& request) {
+  if (printer.arraysize >= kQueueRows) return 0;
+  printer.userarray[printer.arraysize] = request.username;
+  printer.contentarray[printer.arraysize] = request.contentname;
+  ++printer.arraysize;
   return 1;
 }
 
-void pop_Queue() {
-  for (int i = 1; i < arraysize; ++i) {
-    userarray[i - 1] = userarray[i];
-    contentarray[i - 1] = contentarray[i];
+void pop_Queue(Printer& printer) {
+  for (int i = 1; i < printer.arraysize; ++i) {
+    printer.userarray[i - 1] = printer.userarray[i];
+    printer.contentarray[i - 1] = printer.contentarray[i];
   }
-  --arraysize;
+  --printer.arraysize;
 }
 
-// For tests, which start each case afresh: the queue as at program start.
-void clear_queue() REQUIRES(printer_state_lock) {
-  for (int i = 0; i < kQueueRows; ++i) {
-    userarray[i].clear();
-    contentarray[i].clear();
-  }
-  arraysize = 0;
+PrintRequest queued_request(const Printer& printer, int row) {
+  return PrintRequest{printer.userarray[row], printer.contentarray[row]};
 }
 
-void write_overflow() { say_line("OverFlow!"); }
+void write_overflow(Printer& printer) { say_line(printer, "OverFlow!"); }
 
 }  // namespace printdesk

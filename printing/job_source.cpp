@@ -1,6 +1,6 @@
 #include "printing/job_source.h"
 
-#include "console/output.h"
+#include "state/say.h"
 
 namespace printdesk {
 namespace {
@@ -28,10 +28,10 @@ platform::File open_job_file(const std::string& name) {
   return platform::open_job_source(name).file;
 }
 
-platform::File open_job_file_to_print(const std::string& name) {
+platform::File open_job_file_to_print(Printer& printer, const std::string& name) {
   platform::SourceOpen opened = platform::open_job_source(name);
   std::string why = why_not(opened);
-  if (!why.empty()) say_error("The job file " + name + " cannot be printed: " + why + "\n");
+  if (!why.empty()) say_error(printer, "The job file " + name + " cannot be printed: " + why + "\n");
   return std::move(opened.file);
 }
 

@@ -9,17 +9,18 @@
 #include <string>
 
 #include "platform/files.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
 // The named job's file, open for reading; invalid when it is missing or not
 // a job's file of the folder. Tells nothing.
-platform::File open_job_file(const std::string& name) EXCLUDES(printer_state_lock);
+platform::File open_job_file(const std::string& name);
 
 // The same for the worker, which prints the job: when the file does not
 // open for any cause but a missing file, one line on standard error says
 // why (the console's message is the caller's).
-platform::File open_job_file_to_print(const std::string& name) EXCLUDES(printer_state_lock);
+platform::File open_job_file_to_print(Printer& printer, const std::string& name)
+    EXCLUDES(printer.lock);
 
 }  // namespace printdesk

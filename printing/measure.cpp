@@ -1,28 +1,17 @@
 #include "printing/measure.h"
 
-#include <atomic>
 #include <climits>
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "printing/job_source.h"
 #include "printing/line_reader.h"
 #include "printing/measure_scan.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
-
-// Set by tests only, to run the reference way where the vector one is used.
-std::atomic<bool> measure_plain_only{false};
-
 namespace {
-
-void add_bytes(Scan& scan, const char* from, std::size_t size) {
-  if (measure_plain_only.load(std::memory_order_relaxed)) {
-    add_bytes_plain(scan, from, size);
-  } else {
-    add_bytes_vector(scan, from, size);
-  }
-}
 
 // The sheets the lines so far fill.
 long long sheets_for(long long lines) {
@@ -35,15 +24,16 @@ enum class Going { kOn, kBeyondTheStock, kStopped };
 // far) says to stop: when the rest cannot change the answer, the ink and
 // sheet needs are returned as kBeyondAnyStock. Holes of a sparse file are
 // counted, not read.
-JobMeasure measure_until(const platform::File& file, Going (*look)(const JobMeasure& so_far)) {
+template <typename Look>
+JobMeasure measure_until(const platform::File& file, Look look) {
   std::vector<char> buffer(kJobBufferBytes);
   Scan scan;
   for (;;) {
     long long hole = 0;
     long long got = platform::read_file_data(file, buffer.data(), buffer.size(), &hole);
     add_nuls(scan, hole);
-    if (got > 0) add_bytes(scan, buffer.data(), static_cast<std::size_t>(got));
-    if (look != nullptr) {
+    if (got > 0) add_bytes_vector(scan, buffer.data(), static_cast<std::size_t>(got));
+    if constexpr (!std::is_same_v<Look, std::nullptr_t>) {
       // Closed reads only: what is counted so far is never more than the
       // whole file's need.
       JobMeasure so_far = scan.measure;
@@ -71,11 +61,13 @@ JobMeasure measure_until(const platform::File& file, Going (*look)(const JobMeas
 // ends the measure at once, whatever is left to read. Both needs so far above the stock: the stock only grows while a
 // job is measured (refills; only the worker, which is measuring, takes from
 // it), so the job is refused for both whatever the rest of the file holds.
-Going admission_look(const JobMeasure& so_far) EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (shutting_down || (admission_measure_under_way && Stop_Signal != 0)) return Going::kStopped;
-  bool beyond = whole_units(ink_paper_data[1]) < saturate_to_int(so_far.ink) &&
-                whole_units(ink_paper_data[0]) < saturate_to_int(so_far.sheets);
+Going admission_look(Printer& printer, const JobMeasure& so_far) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  if (printer.shutting_down || (printer.admission_measure_under_way && printer.Stop_Signal != 0)) {
+    return Going::kStopped;
+  }
+  bool beyond = whole_units(printer.ink_paper_data[1]) < saturate_to_int(so_far.ink) &&
+                whole_units(printer.ink_paper_data[0]) < saturate_to_int(so_far.sheets);
   return beyond ? Going::kBeyondTheStock : Going::kOn;
 }
 
@@ -93,10 +85,12 @@ int saturate_to_int(long long count) {
 
 JobMeasure measure_open_file(const platform::File& file) { return measure_until(file, nullptr); }
 
-JobMeasure measure_for_admission(const platform::File& file) {
+JobMeasure measure_for_admission(Printer& printer, const platform::File& file) {
   static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
                 "a need of INT_MAX must be beyond every stock");
-  return measure_until(file, admission_look);
+  return measure_until(file, [&printer](const JobMeasure& so_far) {
+    return admission_look(printer, so_far);
+  });
 }
 
 int Count_Char(const std::string& file) {
@@ -111,14 +105,14 @@ int Count_needpaper(const std::string& file) {
   return saturate_to_int(measure_named_file(file).sheets);
 }
 
-int Compare_RealInk(int need) {
-  MutexLock hold(printer_state_lock);
-  return whole_units(ink_paper_data[1]) >= need ? 1 : 0;
+int Compare_RealInk(Printer& printer, int need) {
+  MutexLock hold(printer.lock);
+  return whole_units(printer.ink_paper_data[1]) >= need ? 1 : 0;
 }
 
-int Compare_RealPaper(int need) {
-  MutexLock hold(printer_state_lock);
-  return whole_units(ink_paper_data[0]) >= need ? 1 : 0;
+int Compare_RealPaper(Printer& printer, int need) {
+  MutexLock hold(printer.lock);
+  return whole_units(printer.ink_paper_data[0]) >= need ? 1 : 0;
 }
 
 }  // namespace printdesk

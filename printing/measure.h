@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
@@ -24,17 +24,19 @@ struct JobMeasure {
   bool unreadable = false;   // a read failed: the rest is not known
 };
 
-// Each reads the named file of the working folder from start to end.
-int Count_Char(const std::string& file) EXCLUDES(printer_state_lock);
-int Count_Low(const std::string& file) EXCLUDES(printer_state_lock);
-int Count_needpaper(const std::string& file) EXCLUDES(printer_state_lock);
+// Each reads the named file of the working folder from start to end (not
+// holding the printer's lock, as nothing that reads a file may).
+int Count_Char(const std::string& file);
+int Count_Low(const std::string& file);
+int Count_needpaper(const std::string& file);
 
-// 1 if the ink (paper) stock, truncated to a whole number, is at least need.
-int Compare_RealInk(int need) EXCLUDES(printer_state_lock);
-int Compare_RealPaper(int need) EXCLUDES(printer_state_lock);
+// 1 if the printer's ink (paper) stock, truncated to a whole number, is at
+// least need.
+int Compare_RealInk(Printer& printer, int need) EXCLUDES(printer.lock);
+int Compare_RealPaper(Printer& printer, int need) EXCLUDES(printer.lock);
 
 // Measures an open file from its current position to its end.
-JobMeasure measure_open_file(const platform::File& file) EXCLUDES(printer_state_lock);
+JobMeasure measure_open_file(const platform::File& file);
 
 // A need no stock meets: stock never exceeds its capacity.
 constexpr long long kBeyondAnyStock = INT_MAX;
@@ -47,7 +49,8 @@ constexpr long long kBeyondAnyStock = INT_MAX;
 // is always measured whole, with the same result as measure_open_file. A
 // stop request or the end of the run ends it within one read of the file
 // (stopped is then set and the rest is not known).
-JobMeasure measure_for_admission(const platform::File& file) EXCLUDES(printer_state_lock);
+JobMeasure measure_for_admission(Printer& printer, const platform::File& file)
+    EXCLUDES(printer.lock);
 
 // The ink a line takes: its first 30 characters.
 inline long long ink_for_line(std::size_t text_length) {

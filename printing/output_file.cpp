@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/pause_point.h"
+#include "state/file_write.h"
 
 namespace printdesk {
 namespace {
@@ -21,7 +22,7 @@ std::string with_suffix(const std::string& wanted, int suffix) {
 
 // A cut that fails is tried once more: an output that ends in part of a page
 // holds text no stock paid for.
-void cut_back(JobOutput& out) EXCLUDES(printer_state_lock) {
+void cut_back(JobOutput& out) {
   if (!platform::cut_file(out.file, out.kept) && !platform::cut_file(out.file, out.kept)) {
     out.part_page_left = true;
     return;
@@ -45,23 +46,23 @@ platform::File create_output_file(const std::string& wanted, std::string* name) 
   return platform::File();
 }
 
-OutputStep start_job_output(const std::string& wanted, JobOutput* out) {
-  FileWrite write;
+OutputStep start_job_output(Printer& printer, const std::string& wanted, JobOutput* out) {
+  FileWrite write(printer);
   if (!write.begun()) return OutputStep::kShuttingDown;
   out->file = create_output_file(wanted, &out->name);
-  MutexLock hold(printer_state_lock);
+  MutexLock hold(printer.lock);
   if (out->file.valid()) {
-    printing = 1;
-    head_job = HeadJob::kPrinting;
-    head_job_output = out->name;
+    printer.printing = 1;
+    printer.head_job = HeadJob::kPrinting;
+    printer.head_job_output = out->name;
   }
-  write.end_locked();
+  write.end_locked(printer);
   return out->file.valid() ? OutputStep::kDone : OutputStep::kFailed;
 }
 
-OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long ink,
-                            int sheets, bool completes_job) {
-  FileWrite write;
+OutputStep append_to_output(Printer& printer, JobOutput& out, const std::string& bytes,
+                            long long ink, int sheets, bool completes_job) {
+  FileWrite write(printer);
   if (!write.begun()) return OutputStep::kShuttingDown;
   platform::pause_point(platform::PausePoint::kWorkerWritingOutput);
   bool written = platform::write_file(out.file, bytes);
@@ -70,18 +71,18 @@ OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long 
   } else {
     cut_back(out);
   }
-  MutexLock hold(printer_state_lock);
+  MutexLock hold(printer.lock);
   if (written) {
-    ink_paper_data[1] -= static_cast<double>(ink);
-    ink_paper_data[0] -= static_cast<double>(sheets);
-    if (completes_job) head_job = HeadJob::kFinished;
+    printer.ink_paper_data[1] -= static_cast<double>(ink);
+    printer.ink_paper_data[0] -= static_cast<double>(sheets);
+    if (completes_job) printer.head_job = HeadJob::kFinished;
   }
-  write.end_locked();
+  write.end_locked(printer);
   return written ? OutputStep::kDone : OutputStep::kFailed;
 }
 
-void abandon_output(JobOutput& out) {
-  FileWrite write;
+void abandon_output(Printer& printer, JobOutput& out) {
+  FileWrite write(printer);
   if (write.begun()) cut_back(out);
 }
 

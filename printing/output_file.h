@@ -6,22 +6,21 @@
 // that ends its write; a failed write cuts the file back to its whole writes,
 // so it never ends in part of a page, and removes it when that leaves
 // nothing. Each creation, write and cut is a file write bracketed for the
-// signal thread (FileWrite in state/printer_state.h): it waits for the one
-// under way before it reports, and once it has marked the shutdown none
-// begins (printing/shutdown.h). None of it may be called holding
-// printer_state_lock.
+// end of the run (state/file_write.h): it waits for the one under way before
+// it reports, and once it has marked the shutdown none begins
+// (printing/shutdown.h). None of it may be called holding the printer's
+// lock.
 #pragma once
 
 #include <string>
 
 #include "platform/files.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
 // Creates the file exclusively; on success *name says which name it got.
-platform::File create_output_file(const std::string& wanted, std::string* name)
-    EXCLUDES(printer_state_lock);
+platform::File create_output_file(const std::string& wanted, std::string* name);
 
 struct JobOutput {
   platform::File file;
@@ -39,16 +38,17 @@ enum class OutputStep {
 
 // Creates the current job's output from the wanted name; when it is there,
 // printing is 1 and the job in row 0 is printing into it, from the same step.
-OutputStep start_job_output(const std::string& wanted, JobOutput* out)
-    EXCLUDES(printer_state_lock);
+OutputStep start_job_output(Printer& printer, const std::string& wanted, JobOutput* out)
+    EXCLUDES(printer.lock);
 
 // Appends bytes and charges ink units and sheets for them once they are in
 // the file. The write that completes the job finishes it in that same step.
-OutputStep append_to_output(JobOutput& out, const std::string& bytes, long long ink,
-                            int sheets, bool completes_job) EXCLUDES(printer_state_lock);
+OutputStep append_to_output(Printer& printer, JobOutput& out, const std::string& bytes,
+                            long long ink, int sheets, bool completes_job)
+    EXCLUDES(printer.lock);
 
 // Gives up on an output that will get nothing more: cut back as after a
 // failed write.
-void abandon_output(JobOutput& out) EXCLUDES(printer_state_lock);
+void abandon_output(Printer& printer, JobOutput& out) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

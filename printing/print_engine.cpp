@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/pacing.h"
@@ -14,7 +13,8 @@
 #include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/output_file.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
+#include "state/say.h"
 #include "state/state_change.h"
 
 namespace printdesk {
@@ -31,12 +31,12 @@ std::tm unknown_time() {
 
 // Replaces *time with the local time now; keeps the old reading, with a
 // message, when the clock cannot be read.
-void read_naming_time(std::tm* time) {
+void read_naming_time(Printer& printer, std::tm* time) EXCLUDES(printer.lock) {
   std::tm now{};
   if (platform::local_time(&now)) {
     *time = now;
   } else {
-    say_line("The local time cannot be read; the last reading is used");
+    say_line(printer, "The local time cannot be read; the last reading is used");
   }
 }
 
@@ -44,74 +44,74 @@ void read_naming_time(std::tm* time) {
 // in which case the run is over and its marks are cleared in the same step,
 // or when a signal is ending the process, which leaves the queue as the
 // signal thread reported it.
-bool take_next_job() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (shutting_down) return false;
-  if (arraysize == 0) {
-    printing = 0;
-    Stop_Signal = 0;
-    worker_running = false;
+bool take_next_job(Printer& printer, PrintRequest* job) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  if (printer.shutting_down) return false;
+  if (printer.arraysize == 0) {
+    printer.printing = 0;
+    printer.Stop_Signal = 0;
+    printer.worker_running = false;
     return false;
   }
-  current_username = userarray[0];
-  current_contentname = contentarray[0];
+  *job = queued_request(printer, 0);
   return true;
 }
 
 // A stop request, or a signal ending the process: either ends the job before
 // its next line.
-bool stop_requested() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  return Stop_Signal != 0 || shutting_down;
+bool stop_requested(Printer& printer) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  return printer.Stop_Signal != 0 || printer.shutting_down;
 }
 
 // The worker is done with the job in row 0. Not while a signal is ending the
 // process: its report still counts the job as unprinted or incomplete.
-void finish_head_job() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  if (!shutting_down) head_job = HeadJob::kFinished;
+void finish_head_job(Printer& printer) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  if (!printer.shutting_down) printer.head_job = HeadJob::kFinished;
 }
 
 // The admission measure, during which a stop request is taken as for a job
 // that prints.
-JobMeasure measure_with_stop(const platform::File& source) EXCLUDES(printer_state_lock) {
+JobMeasure measure_with_stop(Printer& printer, const platform::File& source)
+    EXCLUDES(printer.lock) {
   {
-    MutexLock hold(printer_state_lock);
-    admission_measure_under_way = Stop_Signal == 0;
+    MutexLock hold(printer.lock);
+    printer.admission_measure_under_way = printer.Stop_Signal == 0;
   }
-  JobMeasure need = measure_for_admission(source);
-  MutexLock hold(printer_state_lock);
-  admission_measure_under_way = false;
+  JobMeasure need = measure_for_admission(printer, source);
+  MutexLock hold(printer.lock);
+  printer.admission_measure_under_way = false;
   return need;
 }
 
-bool shutting_down_now() EXCLUDES(printer_state_lock) {
-  MutexLock hold(printer_state_lock);
-  return shutting_down;
+bool shutting_down_now(Printer& printer) EXCLUDES(printer.lock) {
+  MutexLock hold(printer.lock);
+  return printer.shutting_down;
 }
 
 // Tells why a job is refused; true when it may print.
-bool admit(const JobMeasure& need) {
-  int ink_ok = Compare_RealInk(saturate_to_int(need.ink));
-  int paper_ok = Compare_RealPaper(saturate_to_int(need.sheets));
+bool admit(Printer& printer, const JobMeasure& need) EXCLUDES(printer.lock) {
+  int ink_ok = Compare_RealInk(printer, saturate_to_int(need.ink));
+  int paper_ok = Compare_RealPaper(printer, saturate_to_int(need.sheets));
   if (ink_ok && paper_ok) return true;
   if (!ink_ok && paper_ok) {
-    say_line("Ink is not enough...Request Admin\n");
+    say_line(printer, "Ink is not enough...Request Admin\n");
   } else if (ink_ok) {
-    say_line("Paper is not enough...Request Admin\n");
+    say_line(printer, "Paper is not enough...Request Admin\n");
   } else {
-    say_line("Ink & Paper are not enough...Request Admin\n");
+    say_line(printer, "Ink & Paper are not enough...Request Admin\n");
   }
   return false;
 }
 
 // Stamps the page in progress with the time and writes it with its sheet.
-OutputStep end_page(JobOutput& out, std::string* page, long long ink, bool completes_job,
-                    std::tm* naming) EXCLUDES(printer_state_lock) {
-  read_naming_time(naming);
+OutputStep end_page(Printer& printer, JobOutput& out, std::string* page, long long ink,
+                    bool completes_job, std::tm* naming) EXCLUDES(printer.lock) {
+  read_naming_time(printer, naming);
   *page += timeToString(*naming);
   *page += platform::line_end();
-  return append_to_output(out, *page, ink, 1, completes_job);
+  return append_to_output(printer, out, *page, ink, 1, completes_job);
 }
 
 // Appends one line as printed: at most 30 characters, ended by a newline
@@ -146,8 +146,8 @@ JobEnd after_write(OutputStep step) {
 // source that changed since it was measured can then neither run the stock
 // below zero nor take more than was checked; the page it leaves unfinished
 // still gets its stamp.
-JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutput& out,
-                   std::tm* naming) EXCLUDES(printer_state_lock) {
+JobEnd print_pages(Printer& printer, const platform::File& source, const JobMeasure& need,
+                   JobOutput& out, std::tm* naming) EXCLUDES(printer.lock) {
   LineReader reader;
   start_reading(reader, source);
   platform::Pacer pacer = platform::start_pacing();
@@ -156,16 +156,16 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
   long long ink_left = need.ink;
   for (long long line = 1; line <= need.lines; ++line) {
     platform::pause_point(platform::PausePoint::kWorkerBeforeLine);
-    if (stop_requested()) {
+    if (stop_requested(printer)) {
       // The unfinished page's lines are kept, with no stamp and no sheet.
       if (page.empty()) return JobEnd::kStopped;
-      return after_write(append_to_output(out, page, page_ink, 0, false));
+      return after_write(append_to_output(printer, out, page, page_ink, 0, false));
     }
     std::string_view text;
     if (!next_line(reader, &text) || ink_for_line(text.size()) > ink_left) {
       JobEnd early = reader.failed ? JobEnd::kSourceUnreadable : JobEnd::kSourceChanged;
       if (page.empty()) return early;
-      OutputStep step = end_page(out, &page, page_ink, false, naming);
+      OutputStep step = end_page(printer, out, &page, page_ink, false, naming);
       return step == OutputStep::kDone ? early : after_write(step);
     }
     long long ink = print_line(text, reader.cut_by_nul, &page);
@@ -174,12 +174,12 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
     bool last = line == need.lines;
     if (line % kLinesPerSheet != 0 && !last) continue;
 
-    OutputStep step = end_page(out, &page, page_ink, last, naming);
+    OutputStep step = end_page(printer, out, &page, page_ink, last, naming);
     if (step != OutputStep::kDone) return after_write(step);
     platform::pause_point(platform::PausePoint::kPageWritten);
     page.clear();
     page_ink = 0;
-    state_changed();
+    state_changed(printer);
     if (!last) platform::pace_step(pacer, kPagePauseMs);
   }
   return JobEnd::kComplete;
@@ -189,77 +189,77 @@ JobEnd print_pages(const platform::File& source, const JobMeasure& need, JobOutp
 // identity, size and modification time tell.
 // An identity that cannot be had now tells nothing either way: the job is
 // not called incomplete on that alone.
-bool unchanged(const platform::File& source, const platform::FileIdentity& measured)
-    EXCLUDES(printer_state_lock) {
+bool unchanged(const platform::File& source, const platform::FileIdentity& measured) {
   platform::FileIdentity now;
   return !platform::identify_file(source, &now) || now == measured;
 }
 
-void print_current_job(std::tm* naming) EXCLUDES(printer_state_lock) {
-  platform::File source = open_job_file_to_print(current_contentname);
+void print_current_job(Printer& printer, const PrintRequest& job, std::tm* naming)
+    EXCLUDES(printer.lock) {
+  platform::File source = open_job_file_to_print(printer, job.contentname);
   if (!source.valid()) {
-    say_line("Not exist File!!.\n");
+    say_line(printer, "Not exist File!!.\n");
     return;
   }
   platform::FileIdentity measured;
   bool known = platform::identify_file(source, &measured);
-  JobMeasure need = measure_with_stop(source);
+  JobMeasure need = measure_with_stop(printer, source);
   if (need.unreadable) {
     // Printing what could be read would print a job nobody asked for.
-    say_format("The job file %s cannot be read; it is not printed\n",
-               current_contentname.c_str());
+    say_format(printer, "The job file %s cannot be read; it is not printed\n",
+               job.contentname.c_str());
     return;
   }
   if (need.stopped) {
-    if (!shutting_down_now()) {
-      say_format("The stop came while %s for %s was being measured; nothing of it was printed\n",
-                 current_contentname.c_str(), current_username.c_str());
+    if (!shutting_down_now(printer)) {
+      say_format(printer, "The stop came while %s for %s was being measured; nothing of it was printed\n",
+                 job.contentname.c_str(), job.username.c_str());
     }
     return;
   }
-  if (!admit(need)) return;
+  if (!admit(printer, need)) return;
 
   JobOutput out;
-  OutputStep created = start_job_output(makeToString(*naming), &out);
+  OutputStep created = start_job_output(printer, makeToString(*naming), &out);
   if (created != OutputStep::kDone) {
     if (created == OutputStep::kFailed) {
-      say_format("Cannot create an output file for %s of %s; it is not printed\n",
-                 current_contentname.c_str(), current_username.c_str());
+      say_format(printer, "Cannot create an output file for %s of %s; it is not printed\n",
+                 job.contentname.c_str(), job.username.c_str());
     }
     return;
   }
   platform::pause_point(platform::PausePoint::kJobAdmitted);
-  state_changed();
+  state_changed(printer);
   JobEnd end = JobEnd::kSourceUnreadable;
   if (platform::rewind_file(source)) {
-    end = print_pages(source, need, out, naming);
+    end = print_pages(printer, source, need, out, naming);
   } else {
-    abandon_output(out);
+    abandon_output(printer, out);
   }
   if (end == JobEnd::kComplete && known && !unchanged(source, measured)) {
     end = JobEnd::kSourceChanged;
   }
   bool closed = out.file.close();
   if (end == JobEnd::kWriteFailed || !closed) {
-    say_format("Output file %s could not be written completely\n", out.name.c_str());
+    say_format(printer, "Output file %s could not be written completely\n", out.name.c_str());
     if (out.removed) {
-      say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
-                 current_contentname.c_str(), current_username.c_str());
+      say_format(printer, "Nothing of %s for %s was printed; its empty output file was removed\n",
+                 job.contentname.c_str(), job.username.c_str());
     }
     if (out.part_page_left) {
-      say_format("Output file %s ends in part of a page that could not be cut off\n",
+      say_format(printer, "Output file %s ends in part of a page that could not be cut off\n",
                  out.name.c_str());
     }
   } else if (end == JobEnd::kSourceChanged) {
-    say_format("Output file %s is incomplete: its source file changed while it printed\n",
+    say_format(printer, "Output file %s is incomplete: its source file changed while it printed\n",
                out.name.c_str());
   } else if (end == JobEnd::kSourceUnreadable && out.removed) {
-    say_format("The job file %s cannot be read; it is not printed\n",
-               current_contentname.c_str());
-    say_format("Nothing of %s for %s was printed; its empty output file was removed\n",
-               current_contentname.c_str(), current_username.c_str());
+    say_format(printer, "The job file %s cannot be read; it is not printed\n",
+               job.contentname.c_str());
+    say_format(printer, "Nothing of %s for %s was printed; its empty output file was removed\n",
+               job.contentname.c_str(), job.username.c_str());
   } else if (end == JobEnd::kSourceUnreadable) {
-    say_format("Output file %s is incomplete: its source file could not be read to its end\n",
+    say_format(printer, "Output file %s is incomplete: its source file could not be read to its end\n",
                out.name.c_str());
   }
 }
@@ -282,31 +282,34 @@ std::string makeToString(const std::tm& time) {
   return format_time("%04d%02d%02d%02d%02d%02d.txt", time);
 }
 
-void update_reseve() {
+void update_reseve(Printer& printer) {
   {
-    MutexLock hold(printer_state_lock);
+    MutexLock hold(printer.lock);
     // A signal is ending the process: the queue stays as it was reported.
-    if (shutting_down) return;
-    pop_Queue();
-    head_job = HeadJob::kNotStarted;
+    if (printer.shutting_down) return;
+    pop_Queue(printer);
+    printer.head_job = HeadJob::kNotStarted;
   }
-  state_changed();
+  state_changed(printer);
 }
 
-void print() {
+void print(Printer& printer) {
   platform::pause_point(platform::PausePoint::kWorkerStarts);
   std::tm naming = unknown_time();
-  read_naming_time(&naming);
-  while (take_next_job()) {
-    print_current_job(&naming);
+  read_naming_time(printer, &naming);
+  // The worker's current job: a copy of row 0, taken in the step that finds
+  // the queue not empty.
+  PrintRequest job;
+  while (take_next_job(printer, &job)) {
+    print_current_job(printer, job, &naming);
     platform::pause_point(platform::PausePoint::kJobDone);
-    finish_head_job();
-    update_reseve();
+    finish_head_job(printer);
+    update_reseve(printer);
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }
   platform::pause_point(platform::PausePoint::kWorkerFoundQueueEmpty);
   // The run has cleared its flags: the printer is idle again.
-  state_changed();
+  state_changed(printer);
 }
 
 }  // namespace printdesk

@@ -13,19 +13,19 @@
 #include <ctime>
 #include <string>
 
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
-// Prints until the queue is empty, then clears printing, Stop_Signal and the
-// worker-running mark in the same locked step that finds it empty. Reports
-// each admission, each printed page and the end of the run
-// (state/state_change.h).
-void print() EXCLUDES(printer_state_lock);
+// Prints the printer's queue until it is empty, then clears printing,
+// Stop_Signal and the worker-running mark in the same locked step that
+// finds it empty. Reports each admission, each printed page and the end of
+// the run (state/state_change.h).
+void print(Printer& printer) EXCLUDES(printer.lock);
 
 // Removes the finished job from the queue, then reports the change without
 // the lock.
-void update_reseve() EXCLUDES(printer_state_lock);
+void update_reseve(Printer& printer) EXCLUDES(printer.lock);
 
 // "YYYY-MM-DD hh:mm:ss", the page timestamp.
 std::string timeToString(const std::tm& time);

@@ -1,9 +1,9 @@
 #include "printing/shutdown.h"
 
-#include "console/output.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "printing/job_queue.h"
+#include "state/say.h"
 #include "state/state_change.h"
 
 namespace printdesk {
@@ -14,15 +14,17 @@ namespace {
 constexpr std::chrono::milliseconds kLongestWriteWait{500};
 
 // by: what ended the printing ("a signal", "the exit").
-std::string unprinted_report(const std::string& by) REQUIRES(printer_state_lock) {
+std::string unprinted_report(const Printer& printer, const std::string& by)
+    REQUIRES(printer.lock) {
   std::string report;
-  if (head_job == HeadJob::kPrinting) {
-    report += "Output file " + head_job_output + " is incomplete: " + by +
-              " ended the printing of " + contentarray[0] + " for " + userarray[0] + "\n";
+  if (printer.head_job == HeadJob::kPrinting) {
+    report += "Output file " + printer.head_job_output + " is incomplete: " + by +
+              " ended the printing of " + printer.contentarray[0] + " for " +
+              printer.userarray[0] + "\n";
   }
-  int first_unprinted = head_job == HeadJob::kNotStarted ? 0 : 1;
-  for (int row = first_unprinted; row < arraysize; ++row) {
-    report += "Queued job " + contentarray[row] + " for " + userarray[row] +
+  int first_unprinted = printer.head_job == HeadJob::kNotStarted ? 0 : 1;
+  for (int row = first_unprinted; row < printer.arraysize; ++row) {
+    report += "Queued job " + printer.contentarray[row] + " for " + printer.userarray[row] +
               " was not printed\n";
   }
   return report;
@@ -30,14 +32,15 @@ std::string unprinted_report(const std::string& by) REQUIRES(printer_state_lock)
 
 // Marks the shutdown and waits up to longest_wait for the file writes in
 // progress. The lock is held on return.
-void stop_printing(std::chrono::milliseconds longest_wait) REQUIRES(printer_state_lock) {
+void stop_printing(Printer& printer, std::chrono::milliseconds longest_wait)
+    REQUIRES(printer.lock) {
   using Clock = std::chrono::steady_clock;
-  shutting_down = true;
+  printer.shutting_down = true;
   Clock::time_point deadline = Clock::now() + longest_wait;
-  while (file_writes_in_progress != 0) {
+  while (printer.file_writes_in_progress != 0) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    file_writes_done.WaitFor(printer_state_lock, left);
+    printer.file_writes_done.wait_for(printer.lock, left);
   }
 }
 
@@ -45,9 +48,9 @@ void stop_printing(std::chrono::milliseconds longest_wait) REQUIRES(printer_stat
 // follows it; a console nobody reads does not hold up the end.
 constexpr std::chrono::milliseconds kLongestConsoleWait{200};
 
-void end_for_signal(int number) {
-  std::string report = stop_for_signal(kLongestWriteWait);
-  flush_console(kLongestConsoleWait);
+void end_for_signal(Printer& printer, int number) EXCLUDES(printer.lock) {
+  std::string report = stop_for_signal(printer, kLongestWriteWait);
+  flush_console(printer.console, kLongestConsoleWait);
   // Straight to standard error: the console writer may be stuck on an
   // output nobody reads.
   platform::write_err(report);
@@ -56,31 +59,33 @@ void end_for_signal(int number) {
 
 }  // namespace
 
-void start_signal_thread() { platform::watch_end_signals(end_for_signal); }
-
-std::string stop_for_signal(std::chrono::milliseconds longest_wait) {
-  MutexLock hold(printer_state_lock);
-  stop_printing(longest_wait);
-  return unprinted_report("a signal");
+void start_signal_thread(Printer& printer) {
+  platform::watch_end_signals([&printer](int number) { end_for_signal(printer, number); });
 }
 
-void end_run_for_exit() {
+std::string stop_for_signal(Printer& printer, std::chrono::milliseconds longest_wait) {
+  MutexLock hold(printer.lock);
+  stop_printing(printer, longest_wait);
+  return unprinted_report(printer, "a signal");
+}
+
+void end_run_for_exit(Printer& printer) {
   std::string report;
   bool was_running;
   {
-    MutexLock hold(printer_state_lock);
-    was_running = worker_running;
-    stop_printing(kLongestWriteWait);
-    report = unprinted_report("the exit");
+    MutexLock hold(printer.lock);
+    was_running = printer.worker_running;
+    stop_printing(printer, kLongestWriteWait);
+    report = unprinted_report(printer, "the exit");
     // The run is over: the status file is not to show a job printing
     // after the program has gone.
-    printing = 0;
-    Stop_Signal = 0;
+    printer.printing = 0;
+    printer.Stop_Signal = 0;
   }
-  if (!report.empty()) say_error(report);
+  if (!report.empty()) say_error(printer, report);
   // No file write begins once the shutdown is marked, and the ones under
   // way were waited for, so this last rewrite runs alone.
-  if (was_running && report_state_change != nullptr) report_state_change();
+  if (was_running && printer.report_state_change) printer.report_state_change();
 }
 
 }  // namespace printdesk

@@ -12,28 +12,29 @@
 #include <chrono>
 #include <string>
 
-#include "state/printer_state.h"
+#include "state/printer.h"
 
 namespace printdesk {
 
-// Starts the signal thread. Call it first in main, before any other thread
-// exists. A signal the process was started with ignored (nohup, a
-// background job) stays ignored. When no thread can be started the signals
-// end the process as they would have.
-void start_signal_thread() EXCLUDES(printer_state_lock);
+// Starts the signal thread for the printer, which must live until the
+// process ends. Call it first in main, before any other thread exists. A
+// signal the process was started with ignored (nohup, a background job)
+// stays ignored. When no thread can be started the signals end the process
+// as they would have.
+void start_signal_thread(Printer& printer) EXCLUDES(printer.lock);
 
 // What the signal thread does before it ends the process: marks the
 // shutdown, waits up to longest_wait for the file writes in progress, and
 // returns the report for standard error (empty when no job was printing and
 // none was queued).
-std::string stop_for_signal(std::chrono::milliseconds longest_wait)
-    EXCLUDES(printer_state_lock);
+std::string stop_for_signal(Printer& printer, std::chrono::milliseconds longest_wait)
+    EXCLUDES(printer.lock);
 
 // What the exit choice does before it says goodbye, while a job may be
 // printing: the run ends as for a signal (no further line, no further job,
 // the writes under way given a moment), standard error tells which output
 // the exit left incomplete and which queued jobs were not printed, and the
 // status file is left showing the run over (printing 0).
-void end_run_for_exit() EXCLUDES(printer_state_lock);
+void end_run_for_exit(Printer& printer) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

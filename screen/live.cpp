@@ -8,7 +8,7 @@
 #include "platform/terminal.h"
 #include "screen/panel.h"
 #include "screen/status_read.h"
-#include "screen/terminal.h"
+#include "screen/panel_terminal.h"
 #include "screen/watch.h"
 
 namespace printdesk {
@@ -28,7 +28,7 @@ struct Display {
   bool on_terminal = false;
   bool colour = false;
   std::string footer;
-  Presence printdesk = Presence::unknown;
+  Presence printdesk = Presence::kUnknown;
   std::string last;  // the panel on screen now
 };
 
@@ -51,22 +51,22 @@ bool draw(Display& display, bool force) {
   return platform::write_out(panel + "\n");
 }
 
-enum class KeyOutcome { none, redraw, leave, gone };
+enum class KeyOutcome { kNone, kRedraw, kLeave, kGone };
 
 KeyOutcome take_keys() {
   std::string keys;
   switch (platform::read_keys(&keys)) {
-    case platform::KeysRead::none:
-      return KeyOutcome::none;
-    case platform::KeysRead::gone:
-      return KeyOutcome::gone;
-    case platform::KeysRead::some:
+    case platform::KeysRead::kNone:
+      return KeyOutcome::kNone;
+    case platform::KeysRead::kGone:
+      return KeyOutcome::kGone;
+    case platform::KeysRead::kSome:
       break;
   }
-  KeyOutcome outcome = KeyOutcome::none;
+  KeyOutcome outcome = KeyOutcome::kNone;
   for (char key : keys) {
-    if (key == 'q' || key == 'Q') return KeyOutcome::leave;
-    if (key == kRedrawKey) outcome = KeyOutcome::redraw;
+    if (key == 'q' || key == 'Q') return KeyOutcome::kLeave;
+    if (key == kRedrawKey) outcome = KeyOutcome::kRedraw;
   }
   return outcome;
 }
@@ -101,10 +101,10 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
     bool force = false;
     if (wake.signal) {
       for (platform::PanelSignal signal; (signal = platform::next_panel_signal(signals)) !=
-                                         platform::PanelSignal::none;) {
-        if (signal == platform::PanelSignal::resize) {
+                                         platform::PanelSignal::kNone;) {
+        if (signal == platform::PanelSignal::kResize) {
           force = true;
-        } else if (signal == platform::PanelSignal::suspend) {
+        } else if (signal == platform::PanelSignal::kSuspend) {
           leave_terminal(terminal);
           platform::suspend_self();
           if (!enter_terminal(terminal, keys, display.on_terminal)) keys = false;
@@ -116,10 +116,10 @@ int run_live(const std::string& folder, const std::string& shown, bool poll_only
     }
     if (wake.keys) {
       KeyOutcome outcome = take_keys();
-      if (outcome == KeyOutcome::leave) return 0;
-      if (outcome == KeyOutcome::redraw) force = true;
+      if (outcome == KeyOutcome::kLeave) return 0;
+      if (outcome == KeyOutcome::kRedraw) force = true;
       // A terminal hung up leaves no one to press q; signals still end it.
-      if (outcome == KeyOutcome::gone) keys = false;
+      if (outcome == KeyOutcome::kGone) keys = false;
     }
     bool look = follow_wake(follow, wake.timed_out, wake.notice);
     display.printdesk = follow.printdesk;

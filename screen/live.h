@@ -1,7 +1,8 @@
 // The live display: the panel redrawn whenever the status file changes,
 // until q, Ctrl-C or a signal to leave. On a terminal it draws in place on
 // the alternate screen; into a pipe or file it writes each new snapshot as
-// plain text, followed by an empty line.
+// plain text, followed by an empty line. All on the calling thread, with
+// no lock.
 #pragma once
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
-#include "screen/web_run.h"
+#include "screen/web/run.h"
 
 #ifndef PRINTDESK_VERSION
 #define PRINTDESK_VERSION "unknown"
@@ -54,15 +54,15 @@ std::string read_folder(const std::string& given) {
 int run(const std::vector<std::string>& args) {
   Options options = parse_options(args);
   switch (options.action) {
-    case Action::help:
+    case Action::kHelp:
       return platform::write_out(usage_text()) ? 0 : 1;
-    case Action::version:
+    case Action::kVersion:
       return platform::write_out(std::string(kName) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
-    case Action::bad_usage:
+    case Action::kBadUsage:
       return complain(options.error + "\nTry '" + kName + " --help' for more.", 2);
-    case Action::once:
-    case Action::watch:
-    case Action::web:
+    case Action::kOnce:
+    case Action::kWatch:
+    case Action::kWeb:
       break;
   }
 
@@ -70,24 +70,24 @@ int run(const std::vector<std::string>& args) {
   std::string shown = shown_folder(options.folder);
   platform::PathLookup named = platform::look_up_path(folder);
   switch (named.kind) {
-    case platform::PathKind::folder:
+    case platform::PathKind::kFolder:
       break;
-    case platform::PathKind::not_folder:
+    case platform::PathKind::kNotFolder:
       return complain("cannot watch " + shown + ": not a folder", 1);
-    case platform::PathKind::missing:
-    case platform::PathKind::unreachable:
+    case platform::PathKind::kMissing:
+    case platform::PathKind::kUnreachable:
       return complain("cannot watch " + shown + ": " + named.reason, 1);
   }
 
-  if (options.action == Action::once) {
+  if (options.action == Action::kOnce) {
     PanelWatch watch;
     start_watch(watch, folder, true);
     Presence printdesk = check_presence(watch);
     StatusReading reading = read_status(folder);
     if (!platform::write_out(render_panel(reading, printdesk, shown, PanelStyle{}))) return 1;
-    return reading.kind == StatusKind::ok ? 0 : 1;
+    return reading.kind == StatusKind::kOk ? 0 : 1;
   }
-  if (options.action == Action::web) return run_web(folder, shown, options.web, options.poll);
+  if (options.action == Action::kWeb) return run_web(folder, shown, options.web, options.poll);
   return run_live(folder, shown, options.poll);
 }
 

@@ -59,7 +59,7 @@ Options parse_options(const std::vector<std::string>& args) {
   bool web = false;
   bool web_wanted = false;  // the next argument is --web's
   auto bad = [&options](std::string why) {
-    options.action = Action::bad_usage;
+    options.action = Action::kBadUsage;
     options.error = std::move(why);
     return options;
   };
@@ -74,10 +74,10 @@ Options parse_options(const std::vector<std::string>& args) {
       if (arg == "--") {
         options_over = true;
       } else if (arg == "--help" || arg == "-h") {
-        options.action = Action::help;
+        options.action = Action::kHelp;
         return options;
       } else if (arg == "--version") {
-        options.action = Action::version;
+        options.action = Action::kVersion;
         return options;
       } else if (arg == "--once") {
         once = true;
@@ -102,7 +102,7 @@ Options parse_options(const std::vector<std::string>& args) {
   if (folder_given && options.folder.empty()) return bad("the folder name is empty");
   if (web_wanted) return bad("--web wants [ADDRESS:]PORT, as 8631 or 0.0.0.0:8631");
   if (web && once) return bad("--web and --once do not go together");
-  options.action = web ? Action::web : once ? Action::once : Action::watch;
+  options.action = web ? Action::kWeb : once ? Action::kOnce : Action::kWatch;
   return options;
 }
 

@@ -1,6 +1,7 @@
 // The command line: a folder to watch, --once for one snapshot, --poll for
 // folders whose changes are not announced (network filesystems), --web for
 // the status page served over HTTP, and the usual --help and --version.
+// Text only: no lock, nothing outside touched.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace printdesk {
 
-enum class Action { watch, once, web, help, version, bad_usage };
+enum class Action { kWatch, kOnce, kWeb, kHelp, kVersion, kBadUsage };
 
 // Where --web listens: 127.0.0.1 unless an address is given. An IPv6
 // address is given in brackets ([::1]:8631) and kept without them.
@@ -18,11 +19,11 @@ struct WebAddress {
 };
 
 struct Options {
-  Action action = Action::watch;
+  Action action = Action::kWatch;
   std::string folder;  // empty: the current folder
   bool poll = false;
-  WebAddress web;  // for web
-  std::string error;  // for bad_usage: what was wrong
+  WebAddress web;      // for kWeb
+  std::string error;  // for kBadUsage: what was wrong
 };
 
 // [ADDRESS:]PORT as --web takes it; false, with why in *error, when it is

@@ -193,13 +193,13 @@ std::string render_panel(const StatusReading& reading, Presence printdesk,
   std::vector<Line> lines;
   Line presence = presence_line(reading, printdesk, style.width);
   switch (reading.kind) {
-    case StatusKind::ok:
+    case StatusKind::kOk:
       lines.push_back(header(shown, style.width));
       lines.push_back(presence);
       for (Line& line : status_lines(reading.status, style.width)) lines.push_back(line);
       break;
-    case StatusKind::missing:
-      if (printdesk == Presence::running) {
+    case StatusKind::kMissing:
+      if (printdesk == Presence::kRunning) {
         lines.push_back(header(shown, style.width));
         lines.push_back(presence);
       } else {
@@ -207,7 +207,7 @@ std::string render_panel(const StatusReading& reading, Presence printdesk,
                          {fit_folder(shown, room_after(style.width, 25)), nullptr}});
       }
       break;
-    case StatusKind::unreadable:
+    case StatusKind::kUnreadable:
       lines.push_back({{"unreadable status", kWarning},
                        {" in " + fit_folder(shown, room_after(style.width, 21)), nullptr}});
       if (!presence.empty()) lines.push_back(presence);

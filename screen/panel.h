@@ -1,7 +1,8 @@
 // The panel: a status reading turned into the lines the display shows, with
 // whether printdesk runs and when the file was written, stock bars, the
 // printer's state and the queue's head and next job. The same text serves a
-// terminal (colours, cut to its width) and plain output.
+// terminal (colours, cut to its width) and plain output. Text only: no
+// lock, nothing outside touched.
 #pragma once
 
 #include <string>

@@ -17,19 +17,19 @@ std::string clock_time(std::time_t when) {
 // On a narrow terminal words give way before the time does, down to the
 // time alone.
 PresenceWords presence_words(const StatusReading& reading, Presence printdesk) {
-  bool good = reading.kind == StatusKind::ok;
+  bool good = reading.kind == StatusKind::kOk;
   std::string time = good ? clock_time(reading.written) : "";
   switch (printdesk) {
-    case Presence::running:
+    case Presence::kRunning:
       if (good) {
         return {{"printdesk is running; status as of " + time, "running, as of " + time,
                  "running, " + time, time}};
       }
-      if (reading.kind == StatusKind::missing) {
+      if (reading.kind == StatusKind::kMissing) {
         return {{"printdesk is running; no status written yet", "running, no status yet"}};
       }
       return {{"printdesk is running", "running"}};
-    case Presence::absent:
+    case Presence::kAbsent:
       if (good) {
         return {{"printdesk is not running in this folder; last state as of " + time,
                  "not running; last state as of " + time, "not running; as of " + time,
@@ -37,7 +37,7 @@ PresenceWords presence_words(const StatusReading& reading, Presence printdesk) {
                 true};
       }
       return {{"printdesk is not running in this folder", "not running"}, true};
-    case Presence::unknown:
+    case Presence::kUnknown:
       break;
   }
   if (good) {

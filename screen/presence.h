@@ -1,7 +1,7 @@
 // What is known of the status file's writer, in the panel's words: whether
 // a printdesk runs in the folder, and when the file was written (local time
 // of day). The panel fits one of the forms to its width; the page shows the
-// first.
+// first. No lock; the time of day is the platform's (platform/clock.h).
 #pragma once
 
 #include <ctime>

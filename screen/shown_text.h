@@ -1,6 +1,6 @@
 // What the panel and the status page both make of a reading's parts: names
 // and folders made safe to show, stock under a tenth marked low, and the
-// printer's state in one word.
+// printer's state in one word. Text only: no lock.
 #pragma once
 
 #include <string>

@@ -90,19 +90,19 @@ StatusReading read_status(const std::string& folder) {
   StatusReading reading;
   platform::FileRead file = platform::read_small_file(folder + "/" + kStatusFileName, kLargestFile);
   switch (file.kind) {
-    case platform::FileReadKind::missing:
-      reading.kind = StatusKind::missing;
+    case platform::FileReadKind::kMissing:
+      reading.kind = StatusKind::kMissing;
       return reading;
-    case platform::FileReadKind::unreadable:
-      reading.kind = StatusKind::unreadable;
+    case platform::FileReadKind::kUnreadable:
+      reading.kind = StatusKind::kUnreadable;
       return reading;
-    case platform::FileReadKind::ok:
+    case platform::FileReadKind::kOk:
       break;
   }
-  reading.kind = StatusKind::unreadable;
+  reading.kind = StatusKind::kUnreadable;
   std::optional<PrinterStatus> status = parse_status(file.text);
   if (!status) return reading;
-  reading.kind = StatusKind::ok;
+  reading.kind = StatusKind::kOk;
   reading.status = std::move(*status);
   reading.written = file.modified;
   return reading;

@@ -1,7 +1,8 @@
 // Reading printdesk's status file: the seven lines of Screen_Interface.txt
 // checked and turned into numbers and names, or told apart as missing or
 // unreadable, with the time it was written. The file is small and replaced
-// whole, so it is read whole.
+// whole, so it is read whole. read_status touches the file, so it is never
+// called holding a lock (the status page's board's among them).
 #pragma once
 
 #include <ctime>
@@ -23,17 +24,17 @@ struct PrinterStatus {
   int next_sheets = 0;
 };
 
-enum class StatusKind { missing, unreadable, ok };
+enum class StatusKind { kMissing, kUnreadable, kOk };
 
 struct StatusReading {
-  StatusKind kind = StatusKind::missing;
-  PrinterStatus status;     // meaningful only when kind is ok
-  std::time_t written = 0;  // the file's modification time, when kind is ok
+  StatusKind kind = StatusKind::kMissing;
+  PrinterStatus status;     // meaningful only when kind is kOk
+  std::time_t written = 0;  // the file's modification time, when kind is kOk
 };
 
 // Whether a printdesk runs in the folder, so that the file is its current
 // state rather than what an ended run left behind.
-enum class Presence { unknown, running, absent };
+enum class Presence { kUnknown, kRunning, kAbsent };
 
 // The whole text of a status file, or nothing when it is not one that
 // printdesk writes (line count, final newline, numbers and their ranges).

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/intervals.h"
-#include "screen/steady_ms.h"
+#include "platform/panel_clock.h"
 #include "state/status_format.h"
 
 namespace printdesk {
@@ -14,33 +13,34 @@ void start_watch(PanelWatch& watch, const std::string& folder, bool poll_only) {
 }
 
 int wait_ms(const PanelWatch& watch) {
-  return platform::watching(watch.notices) ? -1 : interval_ms(kPollMs);
+  return platform::watching(watch.notices) ? -1 : platform::panel_interval_ms(kPollMs);
 }
 
 Presence check_presence(PanelWatch& watch) {
   platform::check_watched_folder(watch.notices);
   switch (platform::ask_folder_claim(watch.claim, watch.folder)) {
-    case platform::FolderClaim::held:
-      return Presence::running;
-    case platform::FolderClaim::free:
-    case platform::FolderClaim::no_folder:
-      return Presence::absent;
-    case platform::FolderClaim::cannot_tell:
+    case platform::ClaimState::kHeld:
+      return Presence::kRunning;
+    case platform::ClaimState::kFree:
+    case platform::ClaimState::kNoFolder:
+      return Presence::kAbsent;
+    case platform::ClaimState::kCannotTell:
       break;
   }
-  return Presence::unknown;
+  return Presence::kUnknown;
 }
 
 void start_follow(FolderFollow& follow, const std::string& folder, bool poll_only) {
   start_watch(follow.watch, folder, poll_only);
   follow.printdesk = check_presence(follow.watch);
-  follow.check_due_ms = steady_ms() + interval_ms(kCheckMs);
+  follow.check_due_ms = platform::steady_ms() + platform::panel_interval_ms(kCheckMs);
 }
 
 int follow_timeout_ms(const FolderFollow& follow) {
   int timeout = wait_ms(follow.watch);
-  int until = static_cast<int>(
-      std::clamp(follow.check_due_ms - steady_ms(), 0LL, 1LL * interval_ms(kCheckMs)));
+  long long check_ms = platform::panel_interval_ms(kCheckMs);
+  long long left_ms = follow.check_due_ms - platform::steady_ms();
+  int until = static_cast<int>(std::clamp(left_ms, 0LL, check_ms));
   return timeout < 0 ? until : std::min(timeout, until);
 }
 
@@ -50,12 +50,12 @@ bool follow_wake(FolderFollow& follow, bool timed_out, bool notice) {
   if (notice) look = platform::take_notices(watch.notices) || look;
   // The lock is looked at along with the file, and every kCheckMs, as
   // nothing announces printdesk's start or end.
-  if (look || steady_ms() >= follow.check_due_ms) {
+  if (look || platform::steady_ms() >= follow.check_due_ms) {
     bool watched = platform::watching(watch.notices);
     Presence now = check_presence(watch);
     if (now != follow.printdesk || (watched && !platform::watching(watch.notices))) look = true;
     follow.printdesk = now;
-    follow.check_due_ms = steady_ms() + interval_ms(kCheckMs);
+    follow.check_due_ms = platform::steady_ms() + platform::panel_interval_ms(kCheckMs);
   }
   // Watched again after a folder came back: it may hold a file already.
   if (!platform::watching(watch.notices) && platform::rewatch(watch.notices)) {

@@ -2,7 +2,9 @@
 // whether printdesk runs there. Where change notices cannot be had (none on
 // this system, --poll, a folder that went away) the file is looked at every
 // kPollMs instead. The panel and the status page follow a folder the same
-// way, through a FolderFollow.
+// way, through a FolderFollow, on the one thread that follows it; it looks
+// at the folder, so never holding a lock (the status page's board's among
+// them).
 #pragma once
 
 #include <string>
@@ -36,7 +38,7 @@ void start_watch(PanelWatch& watch, const std::string& folder, bool poll_only);
 int wait_ms(const PanelWatch& watch);
 
 // Whether printdesk holds its lock on the folder now named watch.folder;
-// absent when there is no such folder, unknown when the folder cannot be
+// kAbsent when there is no such folder, kUnknown when the folder cannot be
 // opened or its filesystem has no such locks. A watch on a folder that the
 // name no longer means is given up here.
 Presence check_presence(PanelWatch& watch);
@@ -45,7 +47,7 @@ Presence check_presence(PanelWatch& watch);
 // printdesk there, and when the lock is due for its next look.
 struct FolderFollow {
   PanelWatch watch;
-  Presence printdesk = Presence::unknown;
+  Presence printdesk = Presence::kUnknown;
   long long check_due_ms = 0;  // on the steady clock
 };
 

@@ -55,7 +55,7 @@ void add_watch(FolderWatch::Notices& notices) {
   // Which folder is watched, so that a later look at the name can tell
   // whether it still means that one.
   PathLookup named = look_up_path(notices.folder);
-  if (named.kind != PathKind::folder) {
+  if (named.kind != PathKind::kFolder) {
     drop_watch(notices);
     return;
   }
@@ -115,7 +115,7 @@ bool take_notices(FolderWatch& watch) {
 void check_watched_folder(FolderWatch& watch) {
   if (!watching(watch)) return;
   PathLookup named = look_up_path(watch.notices->folder);
-  if (named.kind != PathKind::folder || !(named.identity == watch.notices->watched)) {
+  if (named.kind != PathKind::kFolder || !(named.identity == watch.notices->watched)) {
     drop_watch(*watch.notices);
   }
 }

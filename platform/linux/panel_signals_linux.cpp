@@ -36,12 +36,12 @@ bool take_panel_signals(PanelSignals& signals) {
 }
 
 PanelSignal next_panel_signal(PanelSignals& signals) {
-  if (!signals.source) return PanelSignal::none;
+  if (!signals.source) return PanelSignal::kNone;
   signalfd_siginfo info{};
   for (;;) {
     ssize_t got = ::read(signals.source->fd, &info, sizeof info);
     if (got < 0 && errno == EINTR) continue;
-    if (got != static_cast<ssize_t>(sizeof info)) return PanelSignal::none;
+    if (got != static_cast<ssize_t>(sizeof info)) return PanelSignal::kNone;
     return panel_signal_of(static_cast<int>(info.ssi_signo));
   }
 }

@@ -7,6 +7,7 @@
 #include <clocale>
 
 #include "platform/console.h"
+#include "platform/system_calls.h"
 #include "platform/posix/locale_name.h"
 #include "platform/posix/write_whole.h"
 
@@ -15,7 +16,7 @@ namespace printdesk::platform {
 bool write_out(std::string_view text) { return write_whole(STDOUT_FILENO, text); }
 bool write_err(std::string_view text) { return write_whole(STDERR_FILENO, text); }
 
-std::size_t read_in(char* buffer, std::size_t size) {
+std::size_t system_calls::read_in(char* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ::read(STDIN_FILENO, buffer, size);
     if (got > 0) return static_cast<std::size_t>(got);

@@ -11,21 +11,21 @@
 
 namespace printdesk::platform::system_calls {
 
-ClaimResult try_claim_working_folder() {
+ClaimTaking take_folder_claim() {
   // Lives until the process ends, never destroyed: closing it would end the
   // claim.
   static File& held = *new File;
-  if (held.valid()) return ClaimResult::kClaimed;
+  if (held.valid()) return ClaimTaking::kClaimed;
   // O_DIRECTORY: only a folder is opened, whatever "." is, so nothing can
   // block here; O_CLOEXEC, so no other program started from here inherits
   // the claim.
   File folder(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) return ClaimResult::kFailed;
+  if (!folder.valid()) return ClaimTaking::kFailed;
   if (::flock(static_cast<int>(folder.handle()), LOCK_EX | LOCK_NB) == 0) {
     held = std::move(folder);
-    return ClaimResult::kClaimed;
+    return ClaimTaking::kClaimed;
   }
-  return errno == EWOULDBLOCK || errno == EINTR ? ClaimResult::kTaken : ClaimResult::kFailed;
+  return errno == EWOULDBLOCK || errno == EINTR ? ClaimTaking::kTaken : ClaimTaking::kFailed;
 }
 
 }  // namespace printdesk::platform::system_calls

@@ -26,18 +26,18 @@ ClaimProbe::~ClaimProbe() = default;
 
 namespace {
 
-FolderClaim claim_of_failure(int failure) {
-  return failure == ENOENT || failure == ENOTDIR ? FolderClaim::no_folder
-                                                 : FolderClaim::cannot_tell;
+ClaimState claim_of_failure(int failure) {
+  return failure == ENOENT || failure == ENOTDIR ? ClaimState::kNoFolder
+                                                 : ClaimState::kCannotTell;
 }
 
 }  // namespace
 
-FolderClaim ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
+ClaimState ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
   PathLookup named = look_up_path(folder);
-  if (named.kind != PathKind::folder) {
+  if (named.kind != PathKind::kFolder) {
     probe.held.reset();
-    return named.kind == PathKind::unreachable ? FolderClaim::cannot_tell : FolderClaim::no_folder;
+    return named.kind == PathKind::kUnreachable ? ClaimState::kCannotTell : ClaimState::kNoFolder;
   }
   if (!probe.held || !(probe.held->identity == named.identity)) {
     probe.held.reset();
@@ -54,10 +54,10 @@ FolderClaim ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
   for (;;) {
     if (::flock(probe.held->fd, LOCK_SH | LOCK_NB) == 0) {
       ::flock(probe.held->fd, LOCK_UN);
-      return FolderClaim::free;
+      return ClaimState::kFree;
     }
-    if (errno == EWOULDBLOCK) return FolderClaim::held;
-    if (errno != EINTR) return FolderClaim::cannot_tell;
+    if (errno == EWOULDBLOCK) return ClaimState::kHeld;
+    if (errno != EINTR) return ClaimState::kCannotTell;
   }
 }
 

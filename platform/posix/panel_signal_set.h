@@ -11,9 +11,9 @@ namespace printdesk::platform {
 inline constexpr int kPanelSignalNumbers[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
 
 inline PanelSignal panel_signal_of(int signo) {
-  if (signo == SIGWINCH) return PanelSignal::resize;
-  if (signo == SIGTSTP) return PanelSignal::suspend;
-  return PanelSignal::leave;
+  if (signo == SIGWINCH) return PanelSignal::kResize;
+  if (signo == SIGTSTP) return PanelSignal::kSuspend;
+  return PanelSignal::kLeave;
 }
 
 }  // namespace printdesk::platform

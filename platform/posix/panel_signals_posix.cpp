@@ -71,12 +71,12 @@ bool take_panel_signals(PanelSignals& signals) {
 }
 
 PanelSignal next_panel_signal(PanelSignals& signals) {
-  if (!signals.source) return PanelSignal::none;
+  if (!signals.source) return PanelSignal::kNone;
   unsigned char number = 0;
   for (;;) {
     ssize_t got = ::read(signals.source->read_end, &number, 1);
     if (got < 0 && errno == EINTR) continue;
-    if (got != 1) return PanelSignal::none;
+    if (got != 1) return PanelSignal::kNone;
     return panel_signal_of(number);
   }
 }

@@ -66,16 +66,16 @@ PathLookup look_up_path(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     int failure = errno;
-    lookup.kind = failure == ENOENT || failure == ENOTDIR ? PathKind::missing
-                                                          : PathKind::unreachable;
+    lookup.kind = failure == ENOENT || failure == ENOTDIR ? PathKind::kMissing
+                                                          : PathKind::kUnreachable;
     lookup.reason = std::strerror(failure);
     return lookup;
   }
   if (!S_ISDIR(info.st_mode)) {
-    lookup.kind = PathKind::not_folder;
+    lookup.kind = PathKind::kNotFolder;
     return lookup;
   }
-  lookup.kind = PathKind::folder;
+  lookup.kind = PathKind::kFolder;
   lookup.identity = folder_identity_of(info);
   return lookup;
 }

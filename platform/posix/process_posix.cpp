@@ -43,16 +43,15 @@ void prepare_standard_streams() {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
-// std::_Exit rather than _exit: the same end, but ThreadSanitizer's build
-// pauses a second in its _exit, and every run of the tests would wait it.
+// The same end as _exit: nothing of the C library or of any thread is run.
 void end_process(int status) { std::_Exit(status); }
 
-bool watch_end_signals(void (*on_signal)(int number)) {
+bool watch_end_signals(std::function<void(int number)> on_signal) {
   sigset_t set = ending_signals();
   // Blocked here, so in every thread started after: only sigwait takes them.
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return false;
   bool started = start_thread(
-      [set, on_signal] {
+      [set, on_signal = std::move(on_signal)] {
         int signo = 0;
         if (sigwait(&set, &signo) == 0) on_signal(signo);
       },

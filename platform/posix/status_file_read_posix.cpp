@@ -18,7 +18,7 @@ namespace printdesk::platform {
 namespace {
 
 FileReadKind kind_for(int error) {
-  return error == ENOENT || error == ENOTDIR ? FileReadKind::missing : FileReadKind::unreadable;
+  return error == ENOENT || error == ENOTDIR ? FileReadKind::kMissing : FileReadKind::kUnreadable;
 }
 
 // How many times the file is looked at anew when another file took its name
@@ -45,7 +45,7 @@ bool follow_link(const std::string& path, WalkFound* found, FileReadKind* kind) 
     case WalkEnd::kFound:
       return true;
     case WalkEnd::kMissing:
-      *kind = FileReadKind::missing;
+      *kind = FileReadKind::kMissing;
       return false;
     case WalkEnd::kFailed:
       *kind = kind_for(found->error);
@@ -54,7 +54,7 @@ bool follow_link(const std::string& path, WalkFound* found, FileReadKind* kind) 
     case WalkEnd::kChanged:
       break;
   }
-  *kind = FileReadKind::unreadable;
+  *kind = FileReadKind::kUnreadable;
   return false;
 }
 
@@ -72,12 +72,12 @@ int open_status_file(const std::string& path, struct stat* info, FileReadKind* k
       if (!follow_link(path, &found, kind)) return -1;
       looked = found.look;
     }
-    *kind = FileReadKind::unreadable;
+    *kind = FileReadKind::kUnreadable;
     if (!S_ISREG(looked.st_mode)) return -1;
     Descriptor file(found.folder.valid() ? open_looked_at(found)
                                          : ::open(path.c_str(), kOpenLookedAt));
     if (!file.valid()) {
-      if (errno == ENOENT) *kind = FileReadKind::missing;
+      if (errno == ENOENT) *kind = FileReadKind::kMissing;
       return -1;
     }
     if (::fstat(file.get(), info) != 0 || !S_ISREG(info->st_mode)) return -1;
@@ -104,7 +104,7 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > limit) return read;
   }
-  read.kind = FileReadKind::ok;
+  read.kind = FileReadKind::kOk;
   read.text = std::move(text);
   // Of the file read, not of whatever the name may point to by now.
   read.modified = info.st_mtime;

@@ -52,10 +52,10 @@ void restore_terminal_modes(TerminalModes& modes) {
 KeysRead read_keys(std::string* keys) {
   char pressed[64];
   ssize_t got = ::read(STDIN_FILENO, pressed, sizeof pressed);
-  if (got < 0) return errno == EINTR || errno == EAGAIN ? KeysRead::none : KeysRead::gone;
-  if (got == 0) return KeysRead::gone;
+  if (got < 0) return errno == EINTR || errno == EAGAIN ? KeysRead::kNone : KeysRead::kGone;
+  if (got == 0) return KeysRead::kGone;
   keys->assign(pressed, static_cast<std::size_t>(got));
-  return KeysRead::some;
+  return KeysRead::kSome;
 }
 
 }  // namespace printdesk::platform

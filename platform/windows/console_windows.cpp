@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/system_calls.h"
 
 namespace printdesk::platform {
 namespace {
@@ -41,7 +42,7 @@ bool write_whole(DWORD which, std::string_view text) {
 bool write_out(std::string_view text) { return write_whole(STD_OUTPUT_HANDLE, text); }
 bool write_err(std::string_view text) { return write_whole(STD_ERROR_HANDLE, text); }
 
-std::size_t read_in(char* buffer, std::size_t size) {
+std::size_t system_calls::read_in(char* buffer, std::size_t size) {
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (in == nullptr || in == INVALID_HANDLE_VALUE) return 0;
   DWORD wanted = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));

@@ -13,35 +13,35 @@
 
 namespace printdesk::platform::system_calls {
 
-ClaimResult try_claim_working_folder() {
+ClaimTaking take_folder_claim() {
   // Held until the process ends, never closed: closing it would end the
   // claim. Not inherited by any program started from here.
   static HANDLE held = nullptr;
-  if (held != nullptr) return ClaimResult::kClaimed;
+  if (held != nullptr) return ClaimTaking::kClaimed;
   HANDLE folder = open_folder_for_identity(L".");
   if (folder == INVALID_HANDLE_VALUE) {
     failed_with_last_error();
-    return ClaimResult::kFailed;
+    return ClaimTaking::kFailed;
   }
   std::wstring name;
   bool named = claim_object_name(folder, &name);
   if (!named) failed_with_last_error();
   CloseHandle(folder);
-  if (!named) return ClaimResult::kFailed;
+  if (!named) return ClaimTaking::kFailed;
   HANDLE claim = CreateMutexW(nullptr, FALSE, name.c_str());
   DWORD error = GetLastError();
   if (claim != nullptr && error != ERROR_ALREADY_EXISTS) {
     held = claim;
-    return ClaimResult::kClaimed;
+    return ClaimTaking::kClaimed;
   }
   if (claim != nullptr) CloseHandle(claim);
   // Another process's object of that name: of another kind, or one this
   // user may not open, it is still taken.
   if (claim != nullptr || error == ERROR_INVALID_HANDLE || error == ERROR_ACCESS_DENIED) {
-    return ClaimResult::kTaken;
+    return ClaimTaking::kTaken;
   }
   errno = errno_for(error);
-  return ClaimResult::kFailed;
+  return ClaimTaking::kFailed;
 }
 
 }  // namespace printdesk::platform::system_calls

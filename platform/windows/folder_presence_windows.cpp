@@ -20,43 +20,43 @@ struct ClaimProbe::Held {
 ClaimProbe::ClaimProbe() = default;
 ClaimProbe::~ClaimProbe() = default;
 
-FolderClaim ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
+ClaimState ask_folder_claim(ClaimProbe& probe, const std::string& folder) {
   PathLookup named = look_up_path(folder);
-  if (named.kind != PathKind::folder) {
+  if (named.kind != PathKind::kFolder) {
     probe.held.reset();
-    return named.kind == PathKind::unreachable ? FolderClaim::cannot_tell : FolderClaim::no_folder;
+    return named.kind == PathKind::kUnreachable ? ClaimState::kCannotTell : ClaimState::kNoFolder;
   }
   if (!probe.held || !(probe.held->identity == named.identity)) {
     probe.held.reset();
     std::wstring wide;
-    if (!to_wide(folder, CP_UTF8, &wide)) return FolderClaim::no_folder;
+    if (!to_wide(folder, CP_UTF8, &wide)) return ClaimState::kNoFolder;
     HANDLE opened = open_folder_for_identity(wide.c_str());
     if (opened == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                 ? FolderClaim::no_folder
-                 : FolderClaim::cannot_tell;
+                 ? ClaimState::kNoFolder
+                 : ClaimState::kCannotTell;
     }
     auto held = std::make_unique<ClaimProbe::Held>();
     bool has_name = claim_object_name(opened, &held->claim_name);
     CloseHandle(opened);
-    if (!has_name) return FolderClaim::cannot_tell;
+    if (!has_name) return ClaimState::kCannotTell;
     held->identity = named.identity;
     probe.held = std::move(held);
   }
   HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, probe.held->claim_name.c_str());
   if (claim != nullptr) {
     CloseHandle(claim);
-    return FolderClaim::held;
+    return ClaimState::kHeld;
   }
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
-      return FolderClaim::free;
+      return ClaimState::kFree;
     case ERROR_ACCESS_DENIED:     // another user's printdesk
     case ERROR_INVALID_HANDLE:    // an object of another kind has the name
-      return FolderClaim::held;
+      return ClaimState::kHeld;
     default:
-      return FolderClaim::cannot_tell;
+      return ClaimState::kCannotTell;
   }
 }
 

@@ -33,7 +33,7 @@ struct FolderWatch::Notices {
     if (only_look) return false;
     PathLookup named = look_up_path(folder);
     std::wstring wide;
-    if (named.kind != PathKind::folder || !to_wide(folder, CP_UTF8, &wide)) return false;
+    if (named.kind != PathKind::kFolder || !to_wide(folder, CP_UTF8, &wide)) return false;
     change = FindFirstChangeNotificationW(wide.c_str(), FALSE, kChanges);
     identity = named.identity;
     return change != INVALID_HANDLE_VALUE;
@@ -67,7 +67,7 @@ bool take_notices(FolderWatch& watch) {
 void check_watched_folder(FolderWatch& watch) {
   if (!watching(watch)) return;
   PathLookup named = look_up_path(watch.notices->folder);
-  if (named.kind != PathKind::folder || !(named.identity == watch.notices->identity)) {
+  if (named.kind != PathKind::kFolder || !(named.identity == watch.notices->identity)) {
     watch.notices->stop();
   }
 }

@@ -25,12 +25,12 @@ BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      queue_panel_signal(PanelSignal::leave);
+      queue_panel_signal(PanelSignal::kLeave);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      queue_panel_signal(PanelSignal::leave);
+      queue_panel_signal(PanelSignal::kLeave);
       Sleep(INFINITE);
       return TRUE;
     default:
@@ -61,11 +61,11 @@ bool take_panel_signals(PanelSignals& signals) {
 }
 
 PanelSignal next_panel_signal(PanelSignals& signals) {
-  if (!signals.source) return PanelSignal::none;
+  if (!signals.source) return PanelSignal::kNone;
   std::lock_guard<std::mutex> hold(queue_lock);
   if (queued.empty()) {
     ResetEvent(arrived);
-    return PanelSignal::none;
+    return PanelSignal::kNone;
   }
   PanelSignal next = queued.front();
   queued.pop_front();

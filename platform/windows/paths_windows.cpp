@@ -70,7 +70,7 @@ PathLookup look_up_path(const std::string& path) {
   PathLookup lookup;
   std::wstring wide;
   if (!to_wide(path, CP_UTF8, &wide) || wide.empty()) {
-    lookup.kind = PathKind::missing;
+    lookup.kind = PathKind::kMissing;
     lookup.reason = system_words(ERROR_INVALID_NAME);
     return lookup;
   }
@@ -79,8 +79,8 @@ PathLookup look_up_path(const std::string& path) {
     DWORD error = GetLastError();
     lookup.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                           error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY
-                      ? PathKind::missing
-                      : PathKind::unreachable;
+                      ? PathKind::kMissing
+                      : PathKind::kUnreachable;
     lookup.reason = system_words(error);
     return lookup;
   }
@@ -89,15 +89,15 @@ PathLookup look_up_path(const std::string& path) {
   DWORD error = GetLastError();
   CloseHandle(found);
   if (!known) {
-    lookup.kind = PathKind::unreachable;
+    lookup.kind = PathKind::kUnreachable;
     lookup.reason = system_words(error);
     return lookup;
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    lookup.kind = PathKind::not_folder;
+    lookup.kind = PathKind::kNotFolder;
     return lookup;
   }
-  lookup.kind = PathKind::folder;
+  lookup.kind = PathKind::kFolder;
   lookup.identity.volume = info.dwVolumeSerialNumber;
   lookup.identity.file =
       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;

@@ -72,11 +72,11 @@ void end_process(int status) {
   std::_Exit(status);  // not reached
 }
 
-bool watch_end_signals(void (*on_signal)(int number)) {
+bool watch_end_signals(std::function<void(int number)> on_signal) {
   signal_arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (signal_arrived == nullptr) return false;
   bool started = start_thread(
-      [on_signal] {
+      [on_signal = std::move(on_signal)] {
         if (WaitForSingleObject(signal_arrived, INFINITE) == WAIT_OBJECT_0) {
           on_signal(arrived_signal.load());
         }

@@ -26,13 +26,13 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
         error != ERROR_DELETE_PENDING) {
       read.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                      ? FileReadKind::missing
-                      : FileReadKind::unreadable;
+                      ? FileReadKind::kMissing
+                      : FileReadKind::kUnreadable;
       return read;
     }
     Sleep(1);
   }
-  read.kind = FileReadKind::unreadable;
+  read.kind = FileReadKind::kUnreadable;
   if (file == INVALID_HANDLE_VALUE) return read;
   BY_HANDLE_FILE_INFORMATION info;
   bool plain = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
@@ -52,7 +52,7 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
   }
   CloseHandle(file);
   if (!whole) return read;
-  read.kind = FileReadKind::ok;
+  read.kind = FileReadKind::kOk;
   read.text.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;

@@ -102,18 +102,18 @@ void restore_terminal_modes(TerminalModes& modes) {
 KeysRead read_keys(std::string* keys) {
   keys->clear();
   DWORD waiting = 0;
-  if (!GetNumberOfConsoleInputEvents(input(), &waiting)) return KeysRead::gone;
-  if (waiting == 0) return KeysRead::none;
+  if (!GetNumberOfConsoleInputEvents(input(), &waiting)) return KeysRead::kGone;
+  if (waiting == 0) return KeysRead::kNone;
   INPUT_RECORD records[64];
   DWORD got = 0;
   if (!ReadConsoleInputW(input(), records, waiting < 64 ? waiting : 64, &got)) {
-    return KeysRead::gone;
+    return KeysRead::kGone;
   }
   std::wstring typed;
   for (DWORD i = 0; i < got; ++i) {
     const INPUT_RECORD& record = records[i];
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      queue_panel_signal(PanelSignal::resize);
+      queue_panel_signal(PanelSignal::kResize);
     } else if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
                record.Event.KeyEvent.uChar.UnicodeChar != 0) {
       for (WORD n = 0; n < record.Event.KeyEvent.wRepeatCount && typed.size() < 64; ++n) {
@@ -121,9 +121,9 @@ KeysRead read_keys(std::string* keys) {
       }
     }
   }
-  if (typed.empty()) return KeysRead::none;
+  if (typed.empty()) return KeysRead::kNone;
   *keys = to_utf8(typed);
-  return KeysRead::some;
+  return KeysRead::kSome;
 }
 
 }  // namespace printdesk::platform

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "state/printer_state.h"
+#include "admin/user_table.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 
 using namespace printdesk;
@@ -55,21 +56,19 @@ class AdminControlTest : public EngineTest, public testing::WithParamInterface<A
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    seed_users(slots_, count_);
+    seed_users(printer.users);
   }
-  UserSlots slots_;
-  int count_ = 0;
 };
 
 TEST_P(AdminControlTest, LineGivesExactOutputAndResult) {
   const AdminCase& c = GetParam();
   start_capture();
-  int result = Admin_Control(c.line, slots_, ink_paper_data, count_);
+  int result = Admin_Control(printer, c.line);
   EXPECT_EQ(captured(), c.output);
   EXPECT_EQ(result, c.result);
-  EXPECT_EQ(count_, c.users_after);
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.users.count, c.users_after);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,28 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
         AdminCase{"Admin a4 10", "Input Again\n", 1, 3},
         AdminCase{"Admin Ink 10", "Input Again\n", 1, 3}));
 
-class AdminRefillTest : public EngineTest {
- protected:
-  UserSlots slots_;
-  int count_ = 3;
-};
+using AdminRefillTest = EngineTest;
 
 TEST_F(AdminRefillTest, ExponentAmountRefillsEmptyInkInThousandsOfSteps) {
-  Real_Ink_paper[1] = 0.0;
+  printer.Real_Ink_paper[1] = 0.0;
   start_capture();
-  EXPECT_EQ(Admin_Control("Admin ink 3e5", slots_, ink_paper_data, count_), 1);
+  EXPECT_EQ(Admin_Control(printer, "Admin ink 3e5"), 1);
   std::string out = captured();
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
   EXPECT_EQ(fake::sleeps(), std::vector<int>(3000, 1000));
   EXPECT_NE(out.find("Now Amount of Ink : 300000.000000\n"), std::string::npos);
 }
 
 TEST_F(AdminRefillTest, FourDigitPaperAmountReachesTheEngine) {
-  Real_Ink_paper[0] = 0.0;
+  printer.Real_Ink_paper[0] = 0.0;
   start_capture();
-  Admin_Control("Admin A4 0100", slots_, ink_paper_data, count_);
+  Admin_Control(printer, "Admin A4 0100");
   captured();
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
   EXPECT_EQ(fake::sleeps(), std::vector<int>(10, 1000));
 }
 

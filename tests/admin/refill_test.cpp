@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 
 using namespace printdesk;
@@ -37,15 +37,15 @@ class RefillTest : public EngineTest {
   // From now on, the stock at every pause the refill takes.
   void watch_stock() {
     fake::on_sleep([this](int) {
-      MutexLock hold(printer_state_lock);
-      stock_at_pauses_.push_back({Real_Ink_paper[0], Real_Ink_paper[1]});
+      MutexLock hold(printer.lock);
+      stock_at_pauses_.push_back({printer.Real_Ink_paper[0], printer.Real_Ink_paper[1]});
     });
   }
   std::vector<std::pair<double, double>> stock_at_pauses_;
   std::string refill(double paper, double ink) {
     double request[2] = {paper, ink};
     start_capture();
-    Refill_ink_paper(ink_paper_data, request);
+    Refill_ink_paper(printer, request);
     EXPECT_EQ(request[0], 0.0);
     EXPECT_EQ(request[1], 0.0);
     return captured();
@@ -54,7 +54,7 @@ class RefillTest : public EngineTest {
 
 // Each step adds its part, then pauses: the stock grows by the step.
 TEST_F(RefillTest, PaperIsPacedTenSheetsASecondWithProportionalRemainder) {
-  Real_Ink_paper[0] = 73.0;
+  printer.Real_Ink_paper[0] = 73.0;
   watch_stock();
   EXPECT_EQ(refill(27, 0),
             "Start Charging Time\n2026 - 12 - 22 - 10 - 15 - 0 -\n"
@@ -64,12 +64,12 @@ TEST_F(RefillTest, PaperIsPacedTenSheetsASecondWithProportionalRemainder) {
   EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 700}));
   EXPECT_EQ(stock_at_pauses_, (std::vector<std::pair<double, double>>{
                                   {83, 300000}, {93, 300000}, {100, 300000}}));
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
   EXPECT_EQ(fake::calls_under_lock(), 0);
 }
 
 TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
-  Real_Ink_paper[1] = 0.0;
+  printer.Real_Ink_paper[1] = 0.0;
   watch_stock();
   refill(0, 9999);
   std::vector<int> expected(99, 1000);
@@ -79,7 +79,7 @@ TEST_F(RefillTest, InkIsPacedHundredUnitsASecond) {
   for (int step = 1; step <= 99; ++step) stock.push_back({100, step * 100.0});
   stock.push_back({100, 9999});
   EXPECT_EQ(stock_at_pauses_, stock);
-  EXPECT_EQ(Real_Ink_paper[1], 9999.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 9999.0);
   EXPECT_EQ(fake::calls_under_lock(), 0);
 }
 
@@ -105,8 +105,8 @@ TEST_F(RefillTest, StepsKeepToTheirScheduleWhenSleepsRunLong) {
   for (const Row& row : rows) {
     fake::install();
     fake::set_oversleep_ms(row.oversleep);
-    Real_Ink_paper[0] = row.paper_at;
-    Real_Ink_paper[1] = row.ink_at;
+    printer.Real_Ink_paper[0] = row.paper_at;
+    printer.Real_Ink_paper[1] = row.ink_at;
     refill(row.paper, row.ink);
     std::vector<int> sleeps = fake::sleeps();
     ASSERT_EQ(sleeps.size(), row.count) << row.ink;
@@ -119,7 +119,7 @@ TEST_F(RefillTest, StepsKeepToTheirScheduleWhenSleepsRunLong) {
 TEST_F(RefillTest, AfterAStallTheStepsGoOnAtTheirPaceNotAllAtOnce) {
   // The process is stopped for five seconds in the second step's pause: the
   // steps after it still take their second each, from when it goes on.
-  Real_Ink_paper[0] = 50.0;
+  printer.Real_Ink_paper[0] = 50.0;
   int pauses = 0;
   fake::on_sleep([&pauses](int) {
     if (++pauses == 2) fake::stall_ms(5000);
@@ -128,12 +128,12 @@ TEST_F(RefillTest, AfterAStallTheStepsGoOnAtTheirPaceNotAllAtOnce) {
   fake::on_sleep(nullptr);
   EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
   EXPECT_EQ(fake::elapsed(), 10000);
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
 }
 
 TEST_F(RefillTest, OverCapacityShowsBothFreeAmountsAndChangesNothing) {
-  Real_Ink_paper[0] = 73.0;
-  Real_Ink_paper[1] = 299000.0;
+  printer.Real_Ink_paper[0] = 73.0;
+  printer.Real_Ink_paper[1] = 299000.0;
   EXPECT_EQ(refill(28, 0),
             "*******Exceed Full Amount of Charging*******\n"
             "Able to charge amount of Paper : 27.000000\n"
@@ -141,27 +141,27 @@ TEST_F(RefillTest, OverCapacityShowsBothFreeAmountsAndChangesNothing) {
             "****************************************\n");
   EXPECT_EQ(refill(0, 1001).substr(0, 45),
             "*******Exceed Full Amount of Charging*******\n");
-  EXPECT_EQ(Real_Ink_paper[0], 73.0);
-  EXPECT_EQ(Real_Ink_paper[1], 299000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 73.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 299000.0);
   EXPECT_TRUE(fake::sleeps().empty());
 }
 
 TEST_F(RefillTest, ExactlyToCapacityIsAllowed) {
-  Real_Ink_paper[1] = 299000.0;
+  printer.Real_Ink_paper[1] = 299000.0;
   refill(0, 1000);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
 }
 
 TEST_F(RefillTest, InvalidAmountIsRefusedBeforeTheCapacityTest) {
   EXPECT_EQ(refill(2.5, 0), "Input is wrong!!\n");
   EXPECT_EQ(refill(0, -5), "Input is wrong!!\n");
   EXPECT_EQ(refill(std::nan(""), 0), "Input is wrong!!\n");
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
   EXPECT_TRUE(fake::sleeps().empty());
 }
 
 TEST_F(RefillTest, UnreadableClockIsReportedAndTheRefillStillHappens) {
-  Real_Ink_paper[0] = 90.0;
+  printer.Real_Ink_paper[0] = 90.0;
   fake::set_clock_fails(true);
   std::string out = refill(10, 0);
   EXPECT_EQ(out,
@@ -169,7 +169,7 @@ TEST_F(RefillTest, UnreadableClockIsReportedAndTheRefillStillHappens) {
             "Complete Charging Time\n(the local time cannot be read)\n"
             "Now Amount of Paper : 100.000000\n"
             "Now Amount of Ink : 300000.000000\n");
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
 }
 
 }  // namespace

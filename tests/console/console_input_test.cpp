@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
-#include "support/test_access.h"
+
+#include "support/fake_platform.h"
 
 using namespace printdesk;
 
@@ -37,22 +39,24 @@ class ConsoleInputTest : public testing::TestWithParam<InputCase> {};
 
 TEST_P(ConsoleInputTest, ReadsWhatTheInputHolds) {
   const InputCase& c = GetParam();
-  set_console_text(c.input);
+  fake::install();
+  fake::set_console_text(c.input);
+  auto in = std::make_unique<ConsoleInput>();
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
     std::string text = "left over";
     if (step.read == Read::kDropRest) {
-      drop_rest_of_line();
+      drop_rest_of_line(*in);
       continue;
     }
-    bool got = step.read == Read::kToken ? read_token(&text) : read_line(&text);
+    bool got = step.read == Read::kToken ? read_token(*in, &text) : read_line(*in, &text);
     EXPECT_EQ(got, step.got) << "read " << i;
     if (got) {
       EXPECT_EQ(text.size(), step.text.size()) << "read " << i;
       EXPECT_TRUE(text == step.text) << "read " << i;  // no megabytes of diff
     }
   }
-  set_console_text(std::nullopt);
+  fake::uninstall();
 }
 
 INSTANTIATE_TEST_SUITE_P(

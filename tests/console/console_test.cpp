@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "basic/print_mode.h"
 #include "console/input.h"
 #include "console/print_control.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/console_text.h"
 #include "support/engine_fixture.h"
 #include "support/engine_programs.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -26,16 +25,16 @@ class ConsoleTest : public EngineTest, public testing::WithParamInterface<Engine
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    if (GetParam().writes_status) report_state_change = Screen_Interface;
+    program(GetParam());
   }
   void TearDown() override {
-    set_console_text(std::nullopt);
+    fake::set_console_text(std::nullopt);
     EngineTest::TearDown();
   }
   std::string session(const std::string& input, int* status = nullptr) {
-    set_console_text(input);
+    fake::set_console_text(input);
     start_capture();
-    int result = run_console(GetParam().print_mode);
+    int result = run_console(printer, program(GetParam()).job_thread);
     std::string out = captured();
     if (status != nullptr) *status = result;
     return out;
@@ -132,9 +131,9 @@ TEST_P(ConsoleTest, EndOfInputWaitsForTheQueuedJobs) {
   // Both jobs are complete when the console returns.
   ASSERT_EQ(output_files().size(), 2u);
   EXPECT_EQ(read_file(output_files()[0]).size(), numbered_lines(23).size() + 3 * 20);
-  EXPECT_EQ(Real_Ink_paper[0], 96.0);
-  EXPECT_EQ(job_threads_alive, 0);
-  EXPECT_FALSE(worker_running);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 96.0);
+  EXPECT_EQ(printer.job_threads_alive, 0);
+  EXPECT_FALSE(printer.worker_running);
   EXPECT_EQ(file_exists(kStatusFileName), GetParam().writes_status);
 }
 

@@ -262,12 +262,12 @@ TEST_P(ScreenLiveTest, DrawsAnewOnAResizeAndAfterASuspension) {
   LiveRun run;
   ASSERT_TRUE(start(run));
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
-  ASSERT_EQ(::kill(run.pid, SIGWINCH), 0);
+  ASSERT_EQ(::kill(run.child.pid, SIGWINCH), 0);
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
 
-  ASSERT_EQ(::kill(run.pid, SIGTSTP), 0);
+  ASSERT_EQ(::kill(run.child.pid, SIGTSTP), 0);
   ASSERT_TRUE(wait_until_stopped(run)) << run.out;
-  ASSERT_EQ(::kill(run.pid, SIGCONT), 0);
+  ASSERT_EQ(::kill(run.child.pid, SIGCONT), 0);
   ASSERT_TRUE(wait_for_output(run, waiting())) << run.out;
   // And it goes on following the file.
   replace_file(folder_, kStatus, kIdle, kWritten);

@@ -225,7 +225,7 @@ TEST_F(ScreenWebTest, NamesReachThePageAsText) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
-enum class Plant { fifo, huge, folder, dangling_link, link_to_a_good_file, half_written };
+enum class Plant { kFifo, kHuge, kFolder, kDanglingLink, kLinkToAGoodFile, kHalfWritten };
 
 struct Hostile {
   const char* name;
@@ -243,24 +243,24 @@ TEST_P(ScreenWebHostileTest, ShownAsThePanelShowsItWithoutBlocking) {
   const Hostile& h = GetParam();
   std::filesystem::path path = folder_ / kStatus;
   switch (h.plant) {
-    case Plant::fifo:
+    case Plant::kFifo:
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
       break;
-    case Plant::huge:
+    case Plant::kHuge:
       replace_file(folder_, kStatus, std::string(3 << 20, '7'));
       break;
-    case Plant::folder:
+    case Plant::kFolder:
       std::filesystem::create_directory(path);
       break;
-    case Plant::dangling_link:
+    case Plant::kDanglingLink:
       std::filesystem::create_symlink(root_ / "gone", path);
       break;
-    case Plant::link_to_a_good_file:
+    case Plant::kLinkToAGoodFile:
       // Of the same folder: a link out of it is not read.
       replace_file(folder_, "elsewhere.txt", kBusy, kWritten);
       std::filesystem::create_symlink(folder_ / "elsewhere.txt", path);
       break;
-    case Plant::half_written:
+    case Plant::kHalfWritten:
       replace_file(folder_, kStatus, "97\n2993");
       break;
   }
@@ -287,12 +287,12 @@ TEST_P(ScreenWebHostileTest, ShownAsThePanelShowsItWithoutBlocking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Plants, ScreenWebHostileTest,
-    ::testing::Values(Hostile{"Fifo", Plant::fifo, "unreadable"},
-                      Hostile{"ThreeMegabytes", Plant::huge, "unreadable"},
-                      Hostile{"Folder", Plant::folder, "unreadable"},
-                      Hostile{"DanglingLink", Plant::dangling_link, "missing"},
-                      Hostile{"LinkToAGoodFile", Plant::link_to_a_good_file, "ok"},
-                      Hostile{"HalfWritten", Plant::half_written, "unreadable"}),
+    ::testing::Values(Hostile{"Fifo", Plant::kFifo, "unreadable"},
+                      Hostile{"ThreeMegabytes", Plant::kHuge, "unreadable"},
+                      Hostile{"Folder", Plant::kFolder, "unreadable"},
+                      Hostile{"DanglingLink", Plant::kDanglingLink, "missing"},
+                      Hostile{"LinkToAGoodFile", Plant::kLinkToAGoodFile, "ok"},
+                      Hostile{"HalfWritten", Plant::kHalfWritten, "unreadable"}),
     case_name<Hostile>);
 
 struct Mode {

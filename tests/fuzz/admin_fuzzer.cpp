@@ -14,9 +14,8 @@
 #include "admin/admin_control.h"
 #include "admin/user_table.h"
 #include "fuzz_support.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/fake_platform.h"
-#include "support/state_reset.h"
 
 using namespace printdesk;
 
@@ -114,18 +113,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InPrivateFolder here;
-  reset_printer_state();
   fake::set_time(fake::kStartTime);
   fake::clear_sleeps();
-  pick_stock(data, size, Real_Ink_paper);
+  Printer printer;
+  fake::watch_lock(&printer.lock);
+  pick_stock(data, size, printer.Real_Ink_paper);
 
-  UserSlots slots;
-  int count = 0;
-  seed_users(slots, count);
+  UserSlots& slots = printer.users.slots;
+  int& count = printer.users.count;
+  seed_users(printer.users);
   Model model;
   model.users = {"userA", "userB", "userC"};
-  model.stock[0] = Real_Ink_paper[0];
-  model.stock[1] = Real_Ink_paper[1];
+  model.stock[0] = printer.Real_Ink_paper[0];
+  model.stock[1] = printer.Real_Ink_paper[1];
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   int lines = 0;
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++lines;
 
     int expected = model_line(model, line);
-    int got = Admin_Control(line, slots, ink_paper_data, count);
+    int got = Admin_Control(printer, line);
     std::string where = "after line " + std::to_string(lines) + " \"" +
                         fuzz::printable(line, 40) + "\": ";
 
@@ -164,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  }
                                  return text;
                                }());
-    double paper = Real_Ink_paper[0];
-    double ink = Real_Ink_paper[1];
+    double paper = printer.Real_Ink_paper[0];
+    double ink = printer.Real_Ink_paper[1];
     FUZZ_CHECK(paper >= 0 && paper <= kPaperCapacity, where + "paper " + std::to_string(paper));
     FUZZ_CHECK(ink >= 0 && ink <= kInkCapacity, where + "ink " + std::to_string(ink));
     FUZZ_CHECK(paper == model.stock[0] && ink == model.stock[1],

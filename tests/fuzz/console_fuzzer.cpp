@@ -16,21 +16,20 @@
 #include <string_view>
 #include <vector>
 
-#include "basic/print_mode.h"
 #include "console/input.h"
 #include "console/main_menu.h"
+#include "basic/job_thread.h"
 #include "console/print_control.h"
+#include "printdesk/job_thread.h"
 #include "fuzz_support.h"
 #include "print_model.h"
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/fake_platform.h"
-#include "support/state_reset.h"
 #include "support/test_files.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -132,27 +131,35 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   fuzz::InPrivateFolder here;
-  reset_printer_state();
   fake::set_time(fake::kStartTime);
   fake::clear_sleeps();
   const bool basic = (data[0] & 1) != 0;
-  if (!basic) report_state_change = Screen_Interface;
+  Printer printer;
+  StatusFile status_file;
+  fake::watch_lock(&printer.lock);
+  JobThreadBody job_thread = basic_print_start;
+  if (!basic) {
+    printer.report_state_change = [&] { Screen_Interface(printer, status_file); };
+    job_thread = [&status_file](Printer& on, const PrintRequest& request) {
+      print_start(on, status_file, request);
+    };
+  }
 
   std::string script(reinterpret_cast<const char*>(data) + 1, size - 1);
-  set_console_text(script);
-  int status = run_console(basic ? basic_print_mode : print_mode);
-  set_console_text(std::nullopt);
+  fake::set_console_text(script);
+  int status = run_console(printer, job_thread);
+  fake::set_console_text(std::nullopt);
 
   std::string run = std::string(basic ? "printdesk_basic" : "printdesk") + " on \"" +
                     fuzz::printable(script, 120) + "\": ";
   FUZZ_CHECK(status == 0, run + "exit status " + std::to_string(status));
-  FUZZ_CHECK(!worker_running, run + "the worker is still marked running");
-  FUZZ_CHECK(arraysize == 0, run + "queue holds " + std::to_string(arraysize));
-  FUZZ_CHECK(printing == 0, run + "printing is " + std::to_string(printing));
-  FUZZ_CHECK(Stop_Signal == 0, run + "Stop_Signal is " + std::to_string(Stop_Signal));
-  FUZZ_CHECK(job_threads_alive == 0, run + std::to_string(job_threads_alive) + " job threads");
-  double paper = Real_Ink_paper[0];
-  double ink = Real_Ink_paper[1];
+  FUZZ_CHECK(!printer.worker_running, run + "the worker is still marked running");
+  FUZZ_CHECK(printer.arraysize == 0, run + "queue holds " + std::to_string(printer.arraysize));
+  FUZZ_CHECK(printer.printing == 0, run + "printing is " + std::to_string(printer.printing));
+  FUZZ_CHECK(printer.Stop_Signal == 0, run + "Stop_Signal is " + std::to_string(printer.Stop_Signal));
+  FUZZ_CHECK(printer.job_threads_alive == 0, run + std::to_string(printer.job_threads_alive) + " job threads");
+  double paper = printer.Real_Ink_paper[0];
+  double ink = printer.Real_Ink_paper[1];
   FUZZ_CHECK(paper >= 0 && paper <= kPaperCapacity, run + "paper " + std::to_string(paper));
   FUZZ_CHECK(ink >= 0 && ink <= kInkCapacity, run + "ink " + std::to_string(ink));
   FUZZ_CHECK(fake::calls_under_lock() == 0, run + "slept holding the printer-state lock");

@@ -21,15 +21,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/print_requests.h"
+#include "console/print_control.h"
 #include "fuzz_support.h"
 #include "print_model.h"
 #include "printing/job_queue.h"
 #include "printing/measure.h"
 #include "printing/print_engine.h"
-#include "state/printer_state.h"
+#include "basic/job_thread.h"
+#include "console/print_control.h"
+#include "state/printer.h"
 #include "support/fake_platform.h"
-#include "support/state_reset.h"
 #include "support/test_files.h"
 
 using namespace printdesk;
@@ -82,10 +83,14 @@ std::vector<std::string> output_names() {
 // seen so far.
 int stop_after_page = 0;
 int pauses_seen = 0;
+// The printer of the input under way.
+Printer* fuzzed = nullptr;
 
 void on_pause(int ms) {
   if (ms != kPagePauseMs) return;
-  if (++pauses_seen == stop_after_page) request_stop();
+  if (++pauses_seen == stop_after_page) {
+    Print_Control(*fuzzed, PrintRequest{"stop", "print"}, basic_print_start);
+  }
 }
 
 }  // namespace
@@ -102,7 +107,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeaderBytes) return 0;
   fuzz::InPrivateFolder here;
-  reset_printer_state();
+  Printer printer;
+  fuzzed = &printer;
+  fake::watch_lock(&printer.lock);
   fake::set_time(fake::kStartTime);
   fake::clear_sleeps();
   stop_after_page = data[3];
@@ -113,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PrintModel model = model_print(text);
   const double paper = pick_paper(data[0], model);
   const double ink = pick_ink(data[1], model);
-  Real_Ink_paper[0] = paper;
-  Real_Ink_paper[1] = ink;
+  printer.Real_Ink_paper[0] = paper;
+  printer.Real_Ink_paper[1] = ink;
   const bool fits = ink >= static_cast<double>(model.ink) &&
                     paper >= static_cast<double>(model.sheets());
   // A stop asked for in the pause after page k leaves k pages printed; there
@@ -131,17 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (stopped ? ", stopped after page " + std::to_string(stop_after_page) : "") +
                     ": ";
 
-  push_Queue("userA", kJobFile);
-  worker_running = true;
-  print();
+  {
+    MutexLock hold(printer.lock);
+    push_Queue(printer, PrintRequest{"userA", kJobFile});
+  }
+  printer.worker_running = true;
+  print(printer);
 
-  FUZZ_CHECK(arraysize == 0, job + "queue holds " + std::to_string(arraysize));
-  FUZZ_CHECK(!worker_running, job + "the worker is still marked running");
-  FUZZ_CHECK(printing == 0, job + "printing is " + std::to_string(printing));
-  FUZZ_CHECK(Stop_Signal == 0, job + "Stop_Signal is " + std::to_string(Stop_Signal));
-  FUZZ_CHECK(Real_Ink_paper[0] >= 0 && Real_Ink_paper[1] >= 0,
-             job + "stock went negative: " + std::to_string(Real_Ink_paper[0]) + " / " +
-                 std::to_string(Real_Ink_paper[1]));
+  FUZZ_CHECK(printer.arraysize == 0, job + "queue holds " + std::to_string(printer.arraysize));
+  FUZZ_CHECK(!printer.worker_running, job + "the worker is still marked running");
+  FUZZ_CHECK(printer.printing == 0, job + "printing is " + std::to_string(printer.printing));
+  FUZZ_CHECK(printer.Stop_Signal == 0, job + "Stop_Signal is " + std::to_string(printer.Stop_Signal));
+  FUZZ_CHECK(printer.Real_Ink_paper[0] >= 0 && printer.Real_Ink_paper[1] >= 0,
+             job + "stock went negative: " + std::to_string(printer.Real_Ink_paper[0]) + " / " +
+                 std::to_string(printer.Real_Ink_paper[1]));
   FUZZ_CHECK(fake::calls_under_lock() == 0, job + "slept holding the printer-state lock");
 
   // The measurement agrees with the model whether or not the job printed.
@@ -158,9 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(outputs.size() <= 1, job + std::to_string(outputs.size()) + " output files");
   if (outputs.empty()) {
     FUZZ_CHECK(!fits, job + "refused although the stock suffices");
-    FUZZ_CHECK(Real_Ink_paper[0] == paper && Real_Ink_paper[1] == ink,
-               job + "a refused job changed the stock to " + std::to_string(Real_Ink_paper[0]) +
-                   " / " + std::to_string(Real_Ink_paper[1]));
+    FUZZ_CHECK(printer.Real_Ink_paper[0] == paper && printer.Real_Ink_paper[1] == ink,
+               job + "a refused job changed the stock to " + std::to_string(printer.Real_Ink_paper[0]) +
+                   " / " + std::to_string(printer.Real_Ink_paper[1]));
     FUZZ_CHECK(fake::sleeps().empty(), job + "a refused job paused");
     return 0;
   }
@@ -187,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(name.substr(0, 14) <= first_digits,
                job + "output " + name + " named after its first stamp " + stamps[0]);
   }
-  double ink_used = ink - Real_Ink_paper[1];
-  double paper_used = paper - Real_Ink_paper[0];
+  double ink_used = ink - printer.Real_Ink_paper[1];
+  double paper_used = paper - printer.Real_Ink_paper[0];
   FUZZ_CHECK(ink_used == ink_printed, job + "charged " + std::to_string(ink_used) + " ink for " +
                                           std::to_string(ink_printed) + " printed");
   FUZZ_CHECK(stopped || ink_used == measured_ink,

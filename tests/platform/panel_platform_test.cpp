@@ -33,16 +33,16 @@ constexpr std::time_t kWritten = 1700000000;
 constexpr std::size_t kLimit = 16;
 
 enum class Plant {
-  file,
-  folder,
-  fifo,
-  dangling_link,
-  nothing,
-  under_a_file,
-  link_in,         // to a file of the same folder
-  link_out,        // to a file of another folder
-  link_to_fifo,
-  link_to_device,  // /dev/null, whose open would do nothing, but another's might
+  kFile,
+  kFolder,
+  kFifo,
+  kDanglingLink,
+  kNothing,
+  kUnderAFile,
+  kLinkIn,        // to a file of the same folder
+  kLinkOut,       // to a file of another folder
+  kLinkToFifo,
+  kLinkToDevice,  // /dev/null, whose open would do nothing, but another's might
 };
 
 struct ReadCase {
@@ -76,44 +76,44 @@ TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
   const ReadCase& c = GetParam();
   std::filesystem::path path = folder_ / "status";
   switch (c.plant) {
-    case Plant::file:
+    case Plant::kFile:
       replace_file(folder_, "status", c.content, kWritten);
       break;
-    case Plant::folder:
+    case Plant::kFolder:
       std::filesystem::create_directory(path);
       break;
-    case Plant::fifo:
+    case Plant::kFifo:
       // No writer ever comes: a reader that waited for one would hang.
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
       break;
-    case Plant::dangling_link:
+    case Plant::kDanglingLink:
       std::filesystem::create_symlink(folder_ / "gone", path);
       break;
-    case Plant::under_a_file:
+    case Plant::kUnderAFile:
       replace_file(folder_, "plain", "text\n");
       path = folder_ / "plain" / "status";
       break;
-    case Plant::nothing:
+    case Plant::kNothing:
       break;
-    case Plant::link_in:
+    case Plant::kLinkIn:
       replace_file(folder_, "elsewhere", c.content, kWritten);
       std::filesystem::create_symlink("elsewhere", path);
       break;
-    case Plant::link_out:
+    case Plant::kLinkOut:
       replace_file(outside_, "elsewhere", c.content, kWritten);
       std::filesystem::create_symlink(outside_ / "elsewhere", path);
       break;
-    case Plant::link_to_fifo:
+    case Plant::kLinkToFifo:
       ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0644), 0);
       std::filesystem::create_symlink("pipe", path);
       break;
-    case Plant::link_to_device:
+    case Plant::kLinkToDevice:
       std::filesystem::create_symlink("/dev/null", path);
       break;
   }
   FileRead read = read_small_file(path.string(), kLimit);
   EXPECT_EQ(read.kind, c.kind);
-  if (c.kind == FileReadKind::ok) {
+  if (c.kind == FileReadKind::kOk) {
     EXPECT_EQ(read.text, c.content);
     EXPECT_EQ(read.modified, kWritten);
   }
@@ -122,22 +122,22 @@ TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ScreenFileReadTest,
     ::testing::Values(
-        ReadCase{"AFile", Plant::file, "100\n300000\n", FileReadKind::ok},
-        ReadCase{"AnEmptyFile", Plant::file, "", FileReadKind::ok},
-        ReadCase{"AFileOfTheLimit", Plant::file, std::string(kLimit, 'x'), FileReadKind::ok},
-        ReadCase{"AFileOverTheLimit", Plant::file, std::string(kLimit + 1, 'x'),
-                 FileReadKind::unreadable},
-        ReadCase{"AFolder", Plant::folder, "", FileReadKind::unreadable},
-        ReadCase{"AFifo", Plant::fifo, "", FileReadKind::unreadable},
-        ReadCase{"NothingThere", Plant::nothing, "", FileReadKind::missing},
-        ReadCase{"ADanglingLink", Plant::dangling_link, "", FileReadKind::missing},
-        ReadCase{"UnderAFile", Plant::under_a_file, "", FileReadKind::missing},
+        ReadCase{"AFile", Plant::kFile, "100\n300000\n", FileReadKind::kOk},
+        ReadCase{"AnEmptyFile", Plant::kFile, "", FileReadKind::kOk},
+        ReadCase{"AFileOfTheLimit", Plant::kFile, std::string(kLimit, 'x'), FileReadKind::kOk},
+        ReadCase{"AFileOverTheLimit", Plant::kFile, std::string(kLimit + 1, 'x'),
+                 FileReadKind::kUnreadable},
+        ReadCase{"AFolder", Plant::kFolder, "", FileReadKind::kUnreadable},
+        ReadCase{"AFifo", Plant::kFifo, "", FileReadKind::kUnreadable},
+        ReadCase{"NothingThere", Plant::kNothing, "", FileReadKind::kMissing},
+        ReadCase{"ADanglingLink", Plant::kDanglingLink, "", FileReadKind::kMissing},
+        ReadCase{"UnderAFile", Plant::kUnderAFile, "", FileReadKind::kMissing},
         // printdesk renames its file into place, so a link there is another's.
-        ReadCase{"ALinkInTheFolder", Plant::link_in, "100\n300000\n", FileReadKind::ok},
-        ReadCase{"ALinkOutOfTheFolder", Plant::link_out, "100\n300000\n",
-                 FileReadKind::unreadable},
-        ReadCase{"ALinkToAFifo", Plant::link_to_fifo, "", FileReadKind::unreadable},
-        ReadCase{"ALinkToADevice", Plant::link_to_device, "", FileReadKind::unreadable}),
+        ReadCase{"ALinkInTheFolder", Plant::kLinkIn, "100\n300000\n", FileReadKind::kOk},
+        ReadCase{"ALinkOutOfTheFolder", Plant::kLinkOut, "100\n300000\n",
+                 FileReadKind::kUnreadable},
+        ReadCase{"ALinkToAFifo", Plant::kLinkToFifo, "", FileReadKind::kUnreadable},
+        ReadCase{"ALinkToADevice", Plant::kLinkToDevice, "", FileReadKind::kUnreadable}),
     case_name<ReadCase>);
 
 struct UnopenedCase {
@@ -168,7 +168,7 @@ TEST_P(ScreenFileUnopenedTest, AFifoIsRefusedWithoutBeingOpened) {
   bool opened = false;
   for (int look = 0; look < 10 && !opened; ++look) {
     EXPECT_EQ(read_small_file((folder_ / "status").string(), kLimit).kind,
-              FileReadKind::unreadable);
+              FileReadKind::kUnreadable);
     opened = writer_released.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready;
   }
   EXPECT_FALSE(opened) << "the FIFO was opened";
@@ -192,13 +192,13 @@ INSTANTIATE_TEST_SUITE_P(Names, ScreenFileUnopenedTest,
 
 const char* name_of(PanelSignal signal) {
   switch (signal) {
-    case PanelSignal::none:
+    case PanelSignal::kNone:
       return "none";
-    case PanelSignal::leave:
+    case PanelSignal::kLeave:
       return "leave";
-    case PanelSignal::suspend:
+    case PanelSignal::kSuspend:
       return "suspend";
-    case PanelSignal::resize:
+    case PanelSignal::kResize:
       return "resize";
   }
   return "?";
@@ -213,9 +213,9 @@ void signals_come_out_of_the_wait() {
   struct {
     int signo;
     PanelSignal meaning;
-  } sent[] = {{SIGWINCH, PanelSignal::resize}, {SIGTSTP, PanelSignal::suspend},
-              {SIGINT, PanelSignal::leave},    {SIGTERM, PanelSignal::leave},
-              {SIGHUP, PanelSignal::leave},    {SIGQUIT, PanelSignal::leave}};
+  } sent[] = {{SIGWINCH, PanelSignal::kResize}, {SIGTSTP, PanelSignal::kSuspend},
+              {SIGINT, PanelSignal::kLeave},    {SIGTERM, PanelSignal::kLeave},
+              {SIGHUP, PanelSignal::kLeave},    {SIGQUIT, PanelSignal::kLeave}};
   for (const auto& one : sent) {
     std::string what = std::string(strsignal(one.signo)) + ": ";
     ::raise(one.signo);
@@ -223,7 +223,7 @@ void signals_come_out_of_the_wait() {
     if (!wake.signal) fail_child(what + "the wait did not say so");
     PanelSignal taken = next_panel_signal(signals);
     if (taken != one.meaning) fail_child(what + "taken as " + name_of(taken));
-    if (next_panel_signal(signals) != PanelSignal::none) fail_child(what + "taken twice");
+    if (next_panel_signal(signals) != PanelSignal::kNone) fail_child(what + "taken twice");
   }
 
   // Two at once are both taken, in whichever order.
@@ -232,8 +232,8 @@ void signals_come_out_of_the_wait() {
   if (!wait_for_panel(signals, unwatched, false, 5000).signal) fail_child("two: no wake");
   PanelSignal first = next_panel_signal(signals);
   PanelSignal second = next_panel_signal(signals);
-  bool both = (first == PanelSignal::resize && second == PanelSignal::leave) ||
-              (first == PanelSignal::leave && second == PanelSignal::resize);
+  bool both = (first == PanelSignal::kResize && second == PanelSignal::kLeave) ||
+              (first == PanelSignal::kLeave && second == PanelSignal::kResize);
   if (!both) fail_child(std::string("two: ") + name_of(first) + ", " + name_of(second));
 
   // A write to an output whose reader went away fails instead of ending us.
@@ -261,11 +261,11 @@ void keys_come_out_of_the_wait() {
 
   PanelWake wake = wait_for_panel(signals, unwatched, true, 5000);
   std::string keys;
-  if (!wake.keys || read_keys(&keys) != KeysRead::some) fail_child("no keys");
+  if (!wake.keys || read_keys(&keys) != KeysRead::kSome) fail_child("no keys");
   if (keys != "q\x0c") fail_child("keys read as '" + keys + "'");
   ::close(ends[1]);
   wake = wait_for_panel(signals, unwatched, true, 5000);
-  if (!wake.keys || read_keys(&keys) != KeysRead::gone) fail_child("a hang-up not told");
+  if (!wake.keys || read_keys(&keys) != KeysRead::kGone) fail_child("a hang-up not told");
   std::_Exit(0);
 }
 

@@ -1,4 +1,4 @@
-#include "printing/status_file.h"
+#include "printdesk/status_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,13 +16,13 @@
 
 #include "admin/refill.h"
 #include "basic/job_thread.h"
-#include "console/print_requests.h"
+#include "console/print_control.h"
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
-#include "printing/job_thread.h"
+#include "printdesk/job_thread.h"
 #include "printing/print_engine.h"
-#include "printing/waiting_sheets.h"
-#include "state/printer_state.h"
+#include "printdesk/waiting_sheets.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/line_ends.h"
@@ -33,42 +35,42 @@ namespace {
 using StatusFileTest = EngineTest;
 
 TEST_F(StatusFileTest, BeforeAnyJobTheHeadIsEmpty) {
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 300000, "", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, FirstQueuedJobIsShownBeforeItsAdmission) {
-  push_Queue("userA", "memo.txt");
-  Screen_Interface();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName),
             status_lines(100, 300000, "userA", 0, 0, "notexist", 0));
 }
 
 TEST_F(StatusFileTest, NextWaitingJobAndItsSheetNeed) {
   write_file("report.txt", numbered_lines(25));
-  push_Queue("userA", "memo.txt");
-  push_Queue("userB", "report.txt");
-  push_Queue("userC", "other.txt");
-  printing = 1;
-  Real_Ink_paper[0] = 42.7;
-  Real_Ink_paper[1] = 1234.9;
-  measure_waiting_jobs();  // as the job threads that queued them do
-  Screen_Interface();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  push_Queue(printer, PrintRequest{"userB", "report.txt"});
+  push_Queue(printer, PrintRequest{"userC", "other.txt"});
+  printer.printing = 1;
+  printer.Real_Ink_paper[0] = 42.7;
+  printer.Real_Ink_paper[1] = 1234.9;
+  measure_waiting_jobs(printer, status_file.sheets);  // as the job threads that queued them do
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName), status_lines(42, 1234, "userA", 1, 0, "userB", 3));
 }
 
 TEST_F(StatusFileTest, WaitingJobWithoutAFileNeedsNoSheets) {
-  push_Queue("userA", "memo.txt");
-  push_Queue("userB", "missing.txt");
-  Screen_Interface();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  push_Queue(printer, PrintRequest{"userB", "missing.txt"});
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(read_file(kStatusFileName),
             status_lines(100, 300000, "userA", 0, 0, "userB", 0));
 }
 
 TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
   std::filesystem::create_directory(kStatusFileName);
-  push_Queue("userA", "memo.txt");
-  Screen_Interface();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  Screen_Interface(printer, status_file);
   EXPECT_TRUE(std::filesystem::is_directory(kStatusFileName));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                           std::filesystem::directory_iterator()),
@@ -76,7 +78,7 @@ TEST_F(StatusFileTest, UnwritableStatusFileIsSkipped) {
 
   std::filesystem::remove(kStatusFileName);
   fake::fail_open_of("Screen_Interface", EROFS);
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   EXPECT_FALSE(file_exists(kStatusFileName));
 }
 
@@ -93,16 +95,16 @@ TEST_F(StatusFileTest, AFailingStatusFileIsToldOnceAndOnceMoreWhenItWorksAgain) 
       {[] { fake::fail_writes_to("Screen_Interface", 5, ENOSPC); }, "No space left on device"},
       {[] { fake::fail_rename_to(kStatusFileName, EACCES); }, "Permission denied"},
   };
-  push_Queue("userA", "memo.txt");
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
   for (const Failure& failure : failures) {
     fake::clear_file_faults();
-    Screen_Interface();
+    Screen_Interface(printer, status_file);
     std::string before = read_file(kStatusFileName);
     failure.fail();
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) Screen_Interface();
+    for (int i = 0; i < 3; ++i) Screen_Interface(printer, status_file);
     fake::clear_file_faults();
-    for (int i = 0; i < 2; ++i) Screen_Interface();
+    for (int i = 0; i < 2; ++i) Screen_Interface(printer, status_file);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               std::string("The status file Screen_Interface.txt cannot be written (") +
                   failure.cause +
@@ -118,17 +120,17 @@ TEST_F(StatusFileTest, AFailingStatusFileIsToldOnceAndOnceMoreWhenItWorksAgain) 
 TEST_F(StatusFileTest, PrintingGoesOnWhenTheStatusFileCannotBeReplaced) {
   write_file("memo.txt", "x\n");
   fake::fail_rename_to(kStatusFileName, EACCES);
-  report_state_change = Screen_Interface;
-  push_Queue("userA", "memo.txt");
-  worker_running = true;
-  print();
+  report_to_status_file();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  printer.worker_running = true;
+  print(printer);
   EXPECT_EQ(output_files().size(), 1u);
   EXPECT_FALSE(file_exists(kStatusFileName));
 }
 
-void set_ink(double ink) {
-  MutexLock hold(printer_state_lock);
-  Real_Ink_paper[1] = ink;
+void set_ink(Printer& printer, double ink) {
+  MutexLock hold(printer.lock);
+  printer.Real_Ink_paper[1] = ink;
 }
 
 // The file as a display reads it: opened, read to its end and closed, past
@@ -190,8 +192,8 @@ struct StatusReader {
 TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
   constexpr int kWriters = 4;
   constexpr int kRewrites = 200;
-  set_ink(0);
-  Screen_Interface();  // a display finds a file from the start
+  set_ink(printer, 0);
+  Screen_Interface(printer, status_file);  // a display finds a file from the start
   StatusReader reader;
   // Besides the reader thread, a read at every write of every writer: an
   // empty or partial file is seen whenever a writer leaves one in place.
@@ -204,17 +206,17 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   });
-  static int last_ink;  // guarded by printer_state_lock
+  static int last_ink;  // guarded by the printer's lock
   last_ink = 0;
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([] {
+    writers.emplace_back([this] {
       for (int i = 0; i < kRewrites; ++i) {
         {
-          MutexLock hold(printer_state_lock);
-          Real_Ink_paper[1] = ++last_ink;
+          MutexLock hold(printer.lock);
+          printer.Real_Ink_paper[1] = ++last_ink;
         }
-        Screen_Interface();
+        Screen_Interface(printer, status_file);
       }
     });
   }
@@ -233,75 +235,79 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
 
 TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) {
   using platform::PausePoint;
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   const std::string before = read_file(kStatusFileName);
-  set_ink(1);
+  set_ink(printer, 1);
   LockWatch watch;
   fake::hold_at(PausePoint::kStatusBeforeRename);
-  std::thread first([] { Screen_Interface(); });
+  std::thread first([this] { Screen_Interface(printer, status_file); });
   ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
 
   // A second writer comes while the first is written but not in place, and
   // comes to wait for a lock the first holds.
-  set_ink(2);
-  std::thread second([] { Screen_Interface(); });
+  set_ink(printer, 2);
+  std::thread second([this] { Screen_Interface(printer, status_file); });
   EXPECT_TRUE(watch.wait_until_blocked(second.get_id()));
   // Until the first write is in place, readers find the one before it.
   EXPECT_EQ(read_file(kStatusFileName), before);
   // The second writer must take its snapshot after the first is done, so it
   // shows what changed meanwhile.
-  set_ink(3);
+  set_ink(printer, 3);
   fake::release(PausePoint::kStatusBeforeRename);
   first.join();
   second.join();
   EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 3, "", 0, 0, "notexist", 0));
 }
 
-// Runs of the printer, each on the test's thread: a request calls the job
-// thread's body at once, and what a user does while a page pauses is done
-// from the worker's pause.
-JobThreadBody job = nullptr;  // the program's job thread
+// Runs of the printer, each on the test's thread: a request calls the
+// program's job thread body at once, and what a user does while a page
+// pauses is done from the worker's pause.
+struct Session {
+  Printer& printer;
+  JobThreadBody job;
 
-void when_a_page_pauses(void (*act)()) {
-  static void (*pending)();
-  pending = act;
-  fake::on_sleep([](int ms) {
-    if (ms != 1000 || pending == nullptr) return;
-    void (*now)() = pending;
-    pending = nullptr;
-    now();
+  void ask(const char* user, const char* file) { job(printer, PrintRequest{user, file}); }
+  // Once, at the first page pause.
+  void when_a_page_pauses(std::function<void()> act) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(act));
+    fake::on_sleep([pending](int ms) {
+      if (ms != 1000 || !*pending) return;
+      std::function<void()> now = std::move(*pending);
+      *pending = nullptr;
+      now();
+    });
+  }
+};
+
+void lone_job(Session& s) { s.ask("userA", "memo.txt"); }
+
+void job_waiting(Session& s) {
+  s.when_a_page_pauses([&s] { s.ask("userB", "memo.txt"); });
+  s.ask("userA", "letter.txt");
+}
+
+void stop_request(Session& s) {
+  s.when_a_page_pauses([&s] {
+    s.ask("userB", "memo.txt");
+    Print_Control(s.printer, PrintRequest{"stop", "print"}, s.job);
   });
+  s.ask("userA", "letter.txt");
 }
 
-void lone_job() { job("userA", "memo.txt"); }
-
-void job_waiting() {
-  when_a_page_pauses([] { job("userB", "memo.txt"); });
-  job("userA", "letter.txt");
+void refused_job(Session& s) {
+  s.printer.Real_Ink_paper[1] = 10;
+  s.ask("userA", "memo.txt");
 }
 
-void stop_request() {
-  when_a_page_pauses([] {
-    job("userB", "memo.txt");
-    request_stop();
-  });
-  job("userA", "letter.txt");
-}
-
-void refused_job() {
-  Real_Ink_paper[1] = 10;
-  job("userA", "memo.txt");
-}
-
-void refill() {
-  Real_Ink_paper[0] = 75;
+void refill(Session& s) {
+  s.printer.Real_Ink_paper[0] = 75;
   double request[2] = {25, 0};
-  Refill_ink_paper(ink_paper_data, request);
+  Refill_ink_paper(s.printer, request);
 }
 
 struct Run {
   const char* name;
-  void (*act)();
+  void (*act)(Session& session);
   std::vector<std::string> writes;  // printdesk's, in order
 };
 
@@ -357,24 +363,23 @@ class StatusWritesTest : public EngineTest, public testing::WithParamInterface<R
     write_file("letter.txt", numbered_lines(23));
     fake::record_status_writes();
   }
-  void act() {
+  void act(JobThreadBody job) {
+    Session session{printer, std::move(job)};
     start_capture();
-    GetParam().act();
+    GetParam().act(session);
     captured();
   }
 };
 
 TEST_P(StatusWritesTest, PrintdeskWritesEveryChangeInOrder) {
-  job = print_start;
-  report_state_change = Screen_Interface;
-  act();
+  report_to_status_file();
+  act([this](Printer& on, const PrintRequest& request) { print_start(on, status_file, request); });
   EXPECT_EQ(fake::status_writes(), GetParam().writes);
   EXPECT_EQ(read_file(kStatusFileName), GetParam().writes.back());
 }
 
 TEST_P(StatusWritesTest, PrintdeskBasicWritesNothing) {
-  job = basic_print_start;
-  act();
+  act(basic_print_start);
   EXPECT_TRUE(fake::status_writes().empty());
   EXPECT_FALSE(file_exists(kStatusFileName));
 }

@@ -13,18 +13,17 @@
 #include <fstream>
 #include <vector>
 
-#include "console/print_requests.h"
+#include "console/print_control.h"
 #include "printing/job_queue.h"
 #include "printing/job_source.h"
 #include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "printing/waiting_sheets.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "printdesk/waiting_sheets.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 #include "support/printed_measure.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -55,12 +54,12 @@ TEST_P(AdmissionMeasureTest, StopsReadingOnlyWhenBothNeedsExceedTheStock) {
   const Admission& a = GetParam();
   std::string text = full_lines(a.lines);
   write_file("job.txt", text);
-  Real_Ink_paper[0] = a.paper;
-  Real_Ink_paper[1] = a.ink;
-  push_Queue("userA", "job.txt");
-  worker_running = true;
+  printer.Real_Ink_paper[0] = a.paper;
+  printer.Real_Ink_paper[1] = a.ink;
+  push_Queue(printer, PrintRequest{"userA", "job.txt"});
+  printer.worker_running = true;
   start_capture();
-  print();
+  print(printer);
   EXPECT_EQ(captured(), std::string(a.message) + "\n\n");
   EXPECT_TRUE(output_files().empty());
   long long read = fake::bytes_read_from("job.txt");
@@ -69,8 +68,8 @@ TEST_P(AdmissionMeasureTest, StopsReadingOnlyWhenBothNeedsExceedTheStock) {
   } else {
     EXPECT_LE(read, a.most_read) << "of " << text.size();
   }
-  EXPECT_EQ(Real_Ink_paper[0], a.paper);
-  EXPECT_EQ(Real_Ink_paper[1], a.ink);
+  EXPECT_EQ(printer.Real_Ink_paper[0], a.paper);
+  EXPECT_EQ(printer.Real_Ink_paper[1], a.ink);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,11 +122,13 @@ TEST_F(SparseFileTest, AHoleMeasuresAsTheNulBytesItReadsAs) {
   // "first\n"; 4128 whole reads of NULs, then 58 NULs and "after the hole\n"
   // in one; 8256 whole reads of NULs and one of 130.
   EXPECT_EQ(expected.lines, 1 + 4128 + 1 + 8256 + 1);
+  platform::File source = open_job_file("sparse.txt");
+  JobMeasure measured = measure_open_file(source);
+  EXPECT_EQ(measured.lines, expected.lines);
+  EXPECT_EQ(measured.ink, expected.ink);
+  EXPECT_EQ(measured.sheets, expected.sheets);
   for (bool plain : {false, true}) {
-    measure_plain_only = plain;
-    platform::File source = open_job_file("sparse.txt");
-    JobMeasure got = measure_open_file(source);
-    measure_plain_only = false;
+    JobMeasure got = scan_file("sparse.txt", plain ? ScanWay::kPlain : ScanWay::kVector);
     EXPECT_EQ(got.lines, expected.lines) << (plain ? "plain" : "vector");
     EXPECT_EQ(got.ink, expected.ink) << (plain ? "plain" : "vector");
     EXPECT_EQ(got.sheets, expected.sheets) << (plain ? "plain" : "vector");
@@ -138,10 +139,10 @@ TEST_F(SparseFileTest, AFileOfGigabytesOfHoleIsRefusedWithoutReadingIt) {
   if (!holes_are_told()) GTEST_SKIP() << "holes are read byte by byte on this platform";
   write_file("zeros.txt", "");
   std::filesystem::resize_file("zeros.txt", 8LL << 30);
-  push_Queue("userA", "zeros.txt");
-  worker_running = true;
+  push_Queue(printer, PrintRequest{"userA", "zeros.txt"});
+  printer.worker_running = true;
   start_capture();
-  print();
+  print(printer);
   // Each read of a hole holds no text: no ink, but far more sheets than any
   // stock.
   EXPECT_EQ(captured(), "Paper is not enough...Request Admin\n\n");
@@ -155,12 +156,14 @@ TEST_F(SparseFileTest, AStopDuringTheAdmissionMeasureEndsItWithinOneRead) {
   // lines take no ink), so only the stop does.
   write_file("zeros.txt", std::string(4 << 20, '\0'));
   write_file("memo.txt", "memo\n");
-  push_Queue("userA", "zeros.txt");
-  push_Queue("userB", "memo.txt");
-  worker_running = true;
-  fake::on_next_read([] { request_stop(); });
+  push_Queue(printer, PrintRequest{"userA", "zeros.txt"});
+  push_Queue(printer, PrintRequest{"userB", "memo.txt"});
+  printer.worker_running = true;
+  fake::on_next_read([this] {
+    Print_Control(printer, PrintRequest{"stop", "print"}, program(kEnginePrograms[1]).job_thread);
+  });
   start_capture();
-  print();
+  print(printer);
   EXPECT_EQ(captured(),
             "The stop came while zeros.txt for userA was being measured; nothing of it was "
             "printed\n");
@@ -169,9 +172,9 @@ TEST_F(SparseFileTest, AStopDuringTheAdmissionMeasureEndsItWithinOneRead) {
   // and prints nothing.
   EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
   EXPECT_EQ(read_file("20261222101500.txt"), "");
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
-  EXPECT_EQ(Stop_Signal, 0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Stop_Signal, 0);
 }
 
 using WaitingSheetsTest = EngineTest;
@@ -184,10 +187,10 @@ std::string line7(const std::string& status) {
 TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
   std::string text = full_lines(40000);  // 1.2 MB, 4000 sheets
   write_file("big.txt", text);
-  push_Queue("userA", "memo.txt");
-  push_Queue("userB", "big.txt");
-  for (int i = 0; i < 3; ++i) measure_waiting_jobs();
-  for (int i = 0; i < 20; ++i) Screen_Interface();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  push_Queue(printer, PrintRequest{"userB", "big.txt"});
+  for (int i = 0; i < 3; ++i) measure_waiting_jobs(printer, status_file.sheets);
+  for (int i = 0; i < 20; ++i) Screen_Interface(printer, status_file);
   EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
 
@@ -195,12 +198,12 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
   // job thread measures the new content, once.
   std::string longer = full_lines(40010);
   write_file("big.txt", longer);
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4000");
   EXPECT_EQ(fake::bytes_read_from("big.txt"), static_cast<long long>(text.size()));
-  measure_waiting_jobs();
-  measure_waiting_jobs();
-  Screen_Interface();
+  measure_waiting_jobs(printer, status_file.sheets);
+  measure_waiting_jobs(printer, status_file.sheets);
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "4001");
   EXPECT_EQ(fake::bytes_read_from("big.txt"),
             static_cast<long long>(text.size() + longer.size()));
@@ -209,16 +212,16 @@ TEST_F(WaitingSheetsTest, MeasuredOncePerStateOfTheFileNeverByARewrite) {
 TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
   std::string text = full_lines(25);
   write_file("report.txt", text);
-  push_Queue("userA", "memo.txt");
-  push_Queue("userB", "report.txt");
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  push_Queue(printer, PrintRequest{"userB", "report.txt"});
   // A second job thread asks while the first is in its first read of the
   // file: it finds the file under measure and goes on at once, neither
   // waiting for that measure nor reading the file again.
   std::thread second;
   std::future<bool> second_measured;
   fake::hold_at(platform::PausePoint::kSheetsBeingMeasured);
-  fake::on_next_read([&second, &second_measured] {
-    std::packaged_task<bool()> task(measure_waiting_jobs);
+  fake::on_next_read([&second, &second_measured, this] {
+    std::packaged_task<bool()> task([this] { return measure_waiting_jobs(printer, status_file.sheets); });
     second_measured = task.get_future();
     second = std::thread(std::move(task));
     ASSERT_TRUE(fake::wait_until_held(platform::PausePoint::kSheetsBeingMeasured));
@@ -226,13 +229,13 @@ TEST_F(WaitingSheetsTest, AFileBeingMeasuredIsLeftToItsMeasureNotWaitedFor) {
     // It ends while this measure is still under way.
     ASSERT_EQ(second_measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(second_measured.get());
-    EXPECT_EQ(known_sheet_need("report.txt"), 0);  // not known yet
+    EXPECT_EQ(known_sheet_need(status_file.sheets, "report.txt"), 0);  // not known yet
   });
-  EXPECT_TRUE(measure_waiting_jobs());
+  EXPECT_TRUE(measure_waiting_jobs(printer, status_file.sheets));
   second.join();
-  EXPECT_EQ(known_sheet_need("report.txt"), 3);
+  EXPECT_EQ(known_sheet_need(status_file.sheets, "report.txt"), 3);
   EXPECT_EQ(fake::bytes_read_from("report.txt"), static_cast<long long>(text.size()));
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(line7(read_file(kStatusFileName)), "3");
 }
 

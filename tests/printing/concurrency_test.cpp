@@ -13,8 +13,8 @@
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
@@ -24,25 +24,23 @@ namespace {
 
 constexpr int kRequests = 400;
 
-int queue_length() {
-  MutexLock hold(printer_state_lock);
-  return arraysize;
+int queue_length(Printer& printer) {
+  MutexLock hold(printer.lock);
+  return printer.arraysize;
 }
 
 class ConcurrencyTest : public EngineTest {};
 
 TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
-  report_state_change = Screen_Interface;
-  UserSlots slots;
-  int count = 0;
-  seed_users(slots, count);
+  const JobThreadBody& job = program(kEnginePrograms[0]).job_thread;
+  seed_users(printer.users);
   for (int i = 0; i < 8; ++i) {
     std::string text;
     for (int line = 0; line < 11 + i; ++line) text += "job " + std::to_string(i) + " line\n";
     write_file("job" + std::to_string(i) + ".txt", text);
   }
-  Real_Ink_paper[0] = 30.0;
-  Real_Ink_paper[1] = 3000.0;
+  printer.Real_Ink_paper[0] = 30.0;
+  printer.Real_Ink_paper[1] = 3000.0;
   const double paper_start = 30.0;
   const double ink_start = 3000.0;
   double paper_refilled = 0;
@@ -56,35 +54,35 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
       int pick = static_cast<int>(random() % 9);
       std::string file = pick == 8 ? "missing.txt" : "job" + std::to_string(pick) + ".txt";
       if (pick == 8) ++missing_requests;
-      Print_Control("userB", file, slots, count);
+      Print_Control(printer, PrintRequest{"userB", file}, job);
       int action = static_cast<int>(random() % 20);
-      if (action == 0) Print_Control("stop", "print", slots, count);
+      if (action == 0) Print_Control(printer, PrintRequest{"stop", "print"}, job);
       if (action == 1 || action == 2) {
         double paper;
         double ink;
         {
-          MutexLock hold(printer_state_lock);
-          paper = Real_Ink_paper[0];
-          ink = Real_Ink_paper[1];
+          MutexLock hold(printer.lock);
+          paper = printer.Real_Ink_paper[0];
+          ink = printer.Real_Ink_paper[1];
         }
         // Printing only lowers the stock, so these stay within capacity.
         double request[2] = {paper <= 90 ? 10.0 : 0.0, ink <= 299000 ? 777.0 : 0.0};
         double requested[2] = {request[0], request[1]};
         if (action == 1) requested[1] = request[1] = 0;
         else requested[0] = request[0] = 0;
-        Refill_ink_paper(ink_paper_data, request);
+        Refill_ink_paper(printer, request);
         paper_refilled += requested[0];
         ink_refilled += requested[1];
       }
       // Mostly let the worker catch up a little, as a typing user would;
       // now and then fire at once to fill the queue.
       if (random() % 4 != 0) {
-        for (int tries = 0; tries < 2000 && queue_length() >= 2; ++tries) {
+        for (int tries = 0; tries < 2000 && queue_length(printer) >= 2; ++tries) {
           std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
       }
     }
-    wait_for_job_threads();
+    wait_for_job_threads(printer);
   });
   ASSERT_EQ(console.wait_for(std::chrono::seconds(120)), std::future_status::ready)
       << "deadlock: the requests did not all end";
@@ -113,17 +111,17 @@ TEST_F(ConcurrencyTest, EveryRequestEndsOnceAndTheStockAddsUp) {
     sheets += charged.sheets;
     characters += charged.ink;
   }
-  EXPECT_EQ(Real_Ink_paper[0], paper_start + paper_refilled - sheets);
-  EXPECT_EQ(Real_Ink_paper[1], ink_start + ink_refilled - characters);
-  EXPECT_GE(Real_Ink_paper[0], 0.0);
-  EXPECT_GE(Real_Ink_paper[1], 0.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], paper_start + paper_refilled - sheets);
+  EXPECT_EQ(printer.Real_Ink_paper[1], ink_start + ink_refilled - characters);
+  EXPECT_GE(printer.Real_Ink_paper[0], 0.0);
+  EXPECT_GE(printer.Real_Ink_paper[1], 0.0);
 
   // The printer is idle again.
-  EXPECT_EQ(arraysize, 0);
-  EXPECT_EQ(printing, 0);
-  EXPECT_EQ(Stop_Signal, 0);
-  EXPECT_FALSE(worker_running);
-  EXPECT_EQ(job_threads_alive, 0);
+  EXPECT_EQ(printer.arraysize, 0);
+  EXPECT_EQ(printer.printing, 0);
+  EXPECT_EQ(printer.Stop_Signal, 0);
+  EXPECT_FALSE(printer.worker_running);
+  EXPECT_EQ(printer.job_threads_alive, 0);
 }
 
 }  // namespace

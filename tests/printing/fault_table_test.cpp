@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "admin/refill.h"
-#include "console/output.h"
+#include "state/say.h"
 #include "platform/files.h"
-#include "printing/folder_claim.h"
+#include "printdesk/working_folder_claim.h"
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
-#include "printing/job_thread.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/job_thread.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
@@ -78,31 +78,25 @@ class FaultTableTest : public EngineTest, public testing::WithParamInterface<Row
   // The session: printdesk's start, the letter's request and, once its
   // worker runs, the memo's; every job thread runs on this thread.
   void run_session() {
-    report_state_change = Screen_Interface;
+    const JobThreadBody& job = program(kEnginePrograms[0]).job_thread;
     fake::set_thread_mode(fake::ThreadMode::kInline);
     bool memo_asked = false;
-    fake::on_pause([&memo_asked](PausePoint where) {
+    fake::on_pause([&](PausePoint where) {
       if (where != PausePoint::kWorkerStarts || memo_asked) return;
       memo_asked = true;
-      start_job_thread("userB", "memo.txt", print_start);
+      start_job_thread(printer, PrintRequest{"userB", "memo.txt"}, job);
     });
-    // A status file written well first: a test before this one in the same
-    // process may have left the status file failing, which its next good
-    // write would tell.
-    testing::internal::CaptureStderr();
-    Screen_Interface();
-    testing::internal::GetCapturedStderr();
     fake::record_status_writes();
     for (const Fault& fault : GetParam().faults) fake::inject(fault);
     testing::internal::CaptureStderr();
     start_capture();
-    state_changed();
-    start_job_thread("userA", "letter.txt", print_start);
+    state_changed(printer);
+    start_job_thread(printer, PrintRequest{"userA", "letter.txt"}, job);
     if (!memo_asked) {
       memo_asked = true;
-      start_job_thread("userB", "memo.txt", print_start);
+      start_job_thread(printer, PrintRequest{"userB", "memo.txt"}, job);
     }
-    wait_for_job_threads();
+    wait_for_job_threads(printer);
     said_ = captured();
     errors_ = testing::internal::GetCapturedStderr();
     fake::on_pause(nullptr);
@@ -111,8 +105,9 @@ class FaultTableTest : public EngineTest, public testing::WithParamInterface<Row
   std::string errors_;
 };
 
-void check_row(const Row& row, const std::string& said, const std::string& errors,
-               const std::filesystem::path& folder, const std::vector<std::string>& names);
+void check_row(Printer& printer, const Row& row, const std::string& said,
+               const std::string& errors, const std::filesystem::path& folder,
+               const std::vector<std::string>& names);
 
 TEST_P(FaultTableTest, TheFaultIsToldAndNothingIsLostOrLeftHalfWritten) {
   const Row& row = GetParam();
@@ -120,14 +115,14 @@ TEST_P(FaultTableTest, TheFaultIsToldAndNothingIsLostOrLeftHalfWritten) {
   write_file("memo.txt", numbered_lines(3));
   run_session();
   if (row.defect == nullptr) {
-    check_row(row, said_, errors_, folder_, output_files());
+    check_row(printer, row, said_, errors_, folder_, output_files());
     return;
   }
   testing::TestPartResultArray failures;
   {
     testing::ScopedFakeTestPartResultReporter intercept(
         testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    check_row(row, said_, errors_, folder_, output_files());
+    check_row(printer, row, said_, errors_, folder_, output_files());
   }
   if (failures.size() == 0) {
     ADD_FAILURE() << "the defect is mended (" << row.defect << "): drop the row's mark";
@@ -136,8 +131,9 @@ TEST_P(FaultTableTest, TheFaultIsToldAndNothingIsLostOrLeftHalfWritten) {
   }
 }
 
-void check_row(const Row& row, const std::string& said, const std::string& errors,
-               const std::filesystem::path& folder, const std::vector<std::string>& names) {
+void check_row(Printer& printer, const Row& row, const std::string& said,
+               const std::string& errors, const std::filesystem::path& folder,
+               const std::vector<std::string>& names) {
   int faults = 0;
   for (const Fault& fault : row.faults) faults += fault.times;
   EXPECT_EQ(fake::faults_hit(), faults) << "the fault was not met where it was meant";
@@ -155,15 +151,15 @@ void check_row(const Row& row, const std::string& said, const std::string& error
     ink += charged.ink;
   }
   ink -= charged_for(row.unpaid).ink;
-  EXPECT_EQ(Real_Ink_paper[0], row.paper);
-  EXPECT_EQ(Real_Ink_paper[1], row.ink);
-  EXPECT_EQ(Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets));
-  EXPECT_EQ(Real_Ink_paper[1], kInkCapacity - static_cast<double>(ink));
+  EXPECT_EQ(printer.Real_Ink_paper[0], row.paper);
+  EXPECT_EQ(printer.Real_Ink_paper[1], row.ink);
+  EXPECT_EQ(printer.Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets));
+  EXPECT_EQ(printer.Real_Ink_paper[1], kInkCapacity - static_cast<double>(ink));
   // The queue advanced and the run ended.
-  EXPECT_EQ(arraysize, 0);
-  EXPECT_FALSE(worker_running);
-  EXPECT_EQ(printing, 0);
-  EXPECT_EQ(job_threads_alive, 0);
+  EXPECT_EQ(printer.arraysize, 0);
+  EXPECT_FALSE(printer.worker_running);
+  EXPECT_EQ(printer.printing, 0);
+  EXPECT_EQ(printer.job_threads_alive, 0);
   EXPECT_EQ(read_file(kStatusFileName), row.status);
   std::vector<std::string> writes = fake::status_writes();
   ASSERT_FALSE(writes.empty());
@@ -384,24 +380,24 @@ TEST_F(EngineTest, RefillClockThatFailsOnceAtEachReadingIsToldThere) {
   for (const Reading& row : rows) {
     fake::set_time(fake::kStartTime);
     fake::clear_file_faults();
-    Real_Ink_paper[0] = 90.0;
+    printer.Real_Ink_paper[0] = 90.0;
     fake::inject(fault(Call::kClock, "", EIO, row.skip));
     double request[2] = {10, 0};
     start_capture();
-    Refill_ink_paper(ink_paper_data, request);
+    Refill_ink_paper(printer, request);
     EXPECT_EQ(captured(), row.said + "Now Amount of Paper : 100.000000\n"
                                      "Now Amount of Ink : 300000.000000\n");
-    EXPECT_EQ(Real_Ink_paper[0], 100.0);
+    EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
   }
   EXPECT_EQ(fake::faults_hit(), 2);
 }
 
 TEST_F(EngineTest, FolderClaimThatFailsLeavesPrintdeskUnclaimed) {
   fake::inject(fault(Call::kClaim, "", ENOLCK));
-  EXPECT_EQ(claim_folder(), FolderClaim::kNone);
+  EXPECT_EQ(claim_folder(), platform::ClaimTaking::kFailed);
   EXPECT_EQ(fake::faults_hit(), 1);
   // Once the fault is spent the folder is claimed as usual.
-  EXPECT_EQ(claim_folder(), FolderClaim::kClaimed);
+  EXPECT_EQ(claim_folder(), platform::ClaimTaking::kClaimed);
 }
 
 }  // namespace

@@ -18,23 +18,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "basic/job_thread.h"
-#include "console/print_requests.h"
+#include "console/print_control.h"
 #include "printing/job_launch.h"
 #include "printing/job_queue.h"
-#include "printing/job_thread.h"
+#include "printdesk/job_thread.h"
 #include "printing/shutdown.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/engine_programs.h"
 #include "support/interleavings.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 using interleavings::Point;
@@ -90,6 +90,13 @@ std::vector<std::string> complete_shape(const Job& job) {
   return lines;
 }
 
+const Scenario* scenario = nullptr;
+const EngineProgram* the_program = nullptr;
+// The printer of a schedule and the program's parts around it, made afresh
+// for each schedule in the same place, so the lock scheduled stays the same.
+std::optional<Printer> under_test;
+std::optional<ProgramParts> parts;
+
 // The printer's marks as an observer sees them, every thread stopped (taken
 // at every lock and unlock, so no names).
 struct View {
@@ -101,12 +108,13 @@ struct View {
 };
 
 View view_now() {
+  Printer& printer = *under_test;
   View view;
-  view.size = arraysize;
-  view.worker = worker_running;
-  view.printing_flag = printing;
-  view.stop = Stop_Signal;
-  view.shutdown = shutting_down;
+  view.size = printer.arraysize;
+  view.worker = printer.worker_running;
+  view.printing_flag = printer.printing;
+  view.stop = printer.Stop_Signal;
+  view.shutdown = printer.shutting_down;
   return view;
 }
 
@@ -137,8 +145,6 @@ struct Record {
   std::string report;
 };
 
-const Scenario* scenario = nullptr;
-const EngineProgram* program = nullptr;
 Record record;
 int signal_thread = -1;
 
@@ -156,11 +162,12 @@ int job_named(const std::string& user, const std::string& file) {
 // What a thread's locked step changed, and what must hold whenever the lock
 // is free.
 void after_step(int thread) {
+  Printer& printer = *under_test;
   const View& before = record.at_lock[thread];
   View now = view_now();
   std::string who = "thread " + std::to_string(thread);
   if (now.size == before.size + 1) {
-    int job = job_named(userarray[now.size - 1], contentarray[now.size - 1]);
+    int job = job_named(printer.userarray[now.size - 1], printer.contentarray[now.size - 1]);
     if (record.job_of.count(thread) != 0) violated(who + " queued a second job");
     record.job_of[thread] = job;
     record.place[thread] = now.size - 1;
@@ -175,7 +182,7 @@ void after_step(int thread) {
   }
   if (now.stop == 1) record.stop_seen = true;
   if (now.size < 0 || now.size > kQueueRows) violated("the queue holds " + std::to_string(now.size));
-  if (Real_Ink_paper[0] < 0 || Real_Ink_paper[1] < 0) violated("the stock went below zero");
+  if (printer.Real_Ink_paper[0] < 0 || printer.Real_Ink_paper[1] < 0) violated("the stock went below zero");
   if (!now.shutdown) {
     if (now.size > 0 && !now.worker) {
       violated("after a step of " + who + ", " + std::to_string(now.size) +
@@ -190,8 +197,8 @@ void after_step(int thread) {
     record.reported = true;
     record.queued_at_report = now.size;
     for (int row = 0; row < kQueueRows; ++row) {
-      record.users_at_report[row] = userarray[row];
-      record.files_at_report[row] = contentarray[row];
+      record.users_at_report[row] = printer.userarray[row];
+      record.files_at_report[row] = printer.contentarray[row];
     }
     record.outputs_at_report = outputs_now();
     record.status_at_report = read_file(kStatusFileName);
@@ -258,6 +265,7 @@ std::string expected_report() {
 }
 
 std::string check_run() {
+  Printer& printer = *under_test;
   std::string out = testing::internal::GetCapturedStdout();
   if (!record.violation.empty()) return record.violation;
   const std::vector<Job>& jobs = scenario->jobs;
@@ -319,10 +327,10 @@ std::string check_run() {
     return std::to_string(printed + empty) + " outputs for " + std::to_string(admitted) +
            " admissible jobs (" + std::to_string(empty) + " empty) after a signal";
   }
-  if (Real_Ink_paper[0] != kPaperCapacity - static_cast<double>(sheets) ||
-      Real_Ink_paper[1] != kInkCapacity - static_cast<double>(ink)) {
-    return "the stock (" + std::to_string(Real_Ink_paper[0]) + ", " +
-           std::to_string(Real_Ink_paper[1]) + ") is not what the outputs took (" +
+  if (printer.Real_Ink_paper[0] != kPaperCapacity - static_cast<double>(sheets) ||
+      printer.Real_Ink_paper[1] != kInkCapacity - static_cast<double>(ink)) {
+    return "the stock (" + std::to_string(printer.Real_Ink_paper[0]) + ", " +
+           std::to_string(printer.Real_Ink_paper[1]) + ") is not what the outputs took (" +
            std::to_string(sheets) + ", " + std::to_string(ink) + ")";
   }
 
@@ -387,7 +395,7 @@ std::string check_run() {
     return "the stop request was neither taken nor answered";
   }
 
-  std::string status = program->writes_status ? read_file(kStatusFileName) : "";
+  std::string status = the_program->writes_status ? read_file(kStatusFileName) : "";
   std::vector<std::string> writes = fake::status_writes();
   if (scenario->signal) {
     if (!record.reported) return "the signal made no report";
@@ -396,13 +404,13 @@ std::string check_run() {
     if (outputs != record.outputs_at_report) return "an output was written after the signal's report";
     if (status != record.status_at_report) return "the status file was written after the signal's report";
   } else {
-    if (arraysize != 0 || worker_running || printing != 0 || Stop_Signal != 0 ||
-        job_threads_alive != 0) {
+    if (printer.arraysize != 0 || printer.worker_running || printer.printing != 0 || printer.Stop_Signal != 0 ||
+        printer.job_threads_alive != 0) {
       return "the printer is not idle at the end";
     }
-    if (program->writes_status) {
-      std::string wanted = status_text(static_cast<int>(Real_Ink_paper[0]),
-                                       static_cast<int>(Real_Ink_paper[1]), userarray[0]);
+    if (the_program->writes_status) {
+      std::string wanted = status_text(static_cast<int>(printer.Real_Ink_paper[0]),
+                                       static_cast<int>(printer.Real_Ink_paper[1]), printer.userarray[0]);
       if (writes.empty() || writes.back() != wanted) {
         return "the status file's last snapshot\n" + (writes.empty() ? "(none)\n" : writes.back()) +
                "is not the final state\n" + wanted;
@@ -410,7 +418,7 @@ std::string check_run() {
       if (status != wanted) return "the status file does not hold its last snapshot";
     }
   }
-  if (!program->writes_status && (!writes.empty() || file_exists(kStatusFileName))) {
+  if (!the_program->writes_status && (!writes.empty() || file_exists(kStatusFileName))) {
     return "printdesk_basic wrote a status file";
   }
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -425,9 +433,9 @@ void reset_run() {
   fake::set_time(fake::kStartTime);
   fake::clear_sleeps();
   fake::record_status_writes();
-  reset_printer_state();
-  forget_known_sheet_needs();
-  report_state_change = program->writes_status ? Screen_Interface : nullptr;
+  parts.reset();
+  under_test.emplace();
+  parts.emplace(*under_test, *the_program);
   std::vector<std::filesystem::path> left;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::string name = entry.path().filename().string();
@@ -441,17 +449,23 @@ void reset_run() {
 }
 
 void console() {
-  for (const Job& job : scenario->jobs) start_job_thread(job.user, job.file, program->job_thread);
+  Printer& printer = *under_test;
+  for (const Job& job : scenario->jobs) {
+    start_job_thread(printer, PrintRequest{job.user, job.file}, parts->job_thread);
+  }
 }
 
 // The console's "stop print", as a thread of its own, so that it comes
 // before, between or after the requests, at a page pause (where the worker
 // sleeps) for no preemption and at any other step of their printing for one.
-void stop_print() { request_stop(); }
+void stop_print() {
+  Print_Control(*under_test, PrintRequest{"stop", "print"}, parts->job_thread);
+}
 
 void signal_arrives() {
+  Printer& printer = *under_test;
   // Long enough never to run out while the scheduler runs the writes out.
-  record.report = stop_for_signal(std::chrono::seconds(30));
+  record.report = stop_for_signal(printer, std::chrono::seconds(30));
 }
 
 int bound_for(const Scenario& s) {
@@ -485,7 +499,7 @@ TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
   const Scenario& s = std::get<0>(GetParam());
   const EngineProgram& p = std::get<1>(GetParam());
   scenario = &s;
-  program = &p;
+  the_program = &p;
   for (const Job& job : s.jobs) {
     if (job.lines != kMissing) write_file(job.file, job_text(job));
   }
@@ -501,7 +515,9 @@ TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
   run.observe = observe;
   run.check = check_run;
   interleavings::Options options;
-  options.scheduled_mutex = &printer_state_lock;
+  under_test.emplace();
+  fake::watch_lock(&under_test->lock);
+  options.scheduled_mutex = &under_test->lock;
   options.preemption_bound = bound_for(s);
   interleavings::Result result = interleavings::explore(run, options);
   EXPECT_EQ(result.failure, "") << "after " << result.schedules << " schedules; choices "
@@ -509,6 +525,7 @@ TEST_P(InterleavingTest, EveryScheduleKeepsEveryJobAndTellsEachItsPlace) {
   if (result.failure.empty()) {
     EXPECT_TRUE(result.exhausted);
   }
+  parts.reset();
   RecordProperty("schedules", std::to_string(result.schedules));
   std::printf("%s %s: %lld schedules within %d preemptions\n", p.name, s.name,
               result.schedules, options.preemption_bound);

@@ -14,12 +14,11 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "printing/shutdown.h"
-#include "printing/status_file.h"
-#include "printing/waiting_sheets.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "printdesk/waiting_sheets.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 using platform::PausePoint;
@@ -49,11 +48,11 @@ class JobStepsTest : public EngineTest {
   }
   // The letter, then the memo, queued as their job threads leave them.
   std::string print_letter_and_memo() {
-    push_Queue("userA", "letter.txt");
-    push_Queue("userB", "memo.txt");
-    worker_running = true;
+    push_Queue(printer, PrintRequest{"userA", "letter.txt"});
+    push_Queue(printer, PrintRequest{"userB", "memo.txt"});
+    printer.worker_running = true;
     start_capture();
-    print();
+    print(printer);
     return captured();
   }
 };
@@ -78,12 +77,12 @@ TEST_F(JobStepsTest, StopBetweenTwoLinesOfAPageEndsTheJobBeforeTheNextLine) {
        ink_between(1, 22)},
   };
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     fake::set_time(fake::kStartTime);
     for (const std::string& name : output_files()) std::filesystem::remove(name);
-    at_pause(PausePoint::kWorkerBeforeLine, row.before_line, [] {
-      MutexLock hold(printer_state_lock);
-      Stop_Signal = 1;
+    at_pause(PausePoint::kWorkerBeforeLine, row.before_line, [this] {
+      MutexLock hold(printer.lock);
+      printer.Stop_Signal = 1;
     });
     EXPECT_EQ(print_letter_and_memo(), "") << row.before_line;
     EXPECT_EQ(read_file("20261222101500.txt"), row.letter) << row.before_line;
@@ -93,11 +92,11 @@ TEST_F(JobStepsTest, StopBetweenTwoLinesOfAPageEndsTheJobBeforeTheNextLine) {
                                                                        : "20261222101502.txt";
     EXPECT_EQ(output_files().size(), 2u) << row.before_line;
     EXPECT_EQ(read_file(memo), "") << row.before_line;
-    EXPECT_EQ(Real_Ink_paper[0], row.paper) << row.before_line;
-    EXPECT_EQ(Real_Ink_paper[1], kInkCapacity - row.ink) << row.before_line;
-    EXPECT_EQ(arraysize, 0);
-    EXPECT_EQ(Stop_Signal, 0);
-    EXPECT_FALSE(worker_running);
+    EXPECT_EQ(printer.Real_Ink_paper[0], row.paper) << row.before_line;
+    EXPECT_EQ(printer.Real_Ink_paper[1], kInkCapacity - row.ink) << row.before_line;
+    EXPECT_EQ(printer.arraysize, 0);
+    EXPECT_EQ(printer.Stop_Signal, 0);
+    EXPECT_FALSE(printer.worker_running);
   }
 }
 
@@ -157,27 +156,26 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
        {{"20261222101500.txt", letter}, {"20261222101502.txt", memo}}, memo_printed, 0},
   };
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     fake::set_time(fake::kStartTime);
-    forget_known_sheet_needs();
     for (const std::string& name : output_files()) std::filesystem::remove(name);
     std::filesystem::remove(kStatusFileName);
     fake::record_status_writes();
-    report_state_change = Screen_Interface;
+    report_to_status_file();
     std::string report = "(no signal)";
     std::size_t writes_at_signal = 0;
     at_pause(row.where, row.nth, [&] {
-      report = stop_for_signal(std::chrono::milliseconds(0));
+      report = stop_for_signal(printer, std::chrono::milliseconds(0));
       writes_at_signal = fake::status_writes().size();
     });
     // As the memo's job thread leaves the status file.
-    push_Queue("userA", "letter.txt");
-    push_Queue("userB", "memo.txt");
-    measure_waiting_jobs();
-    Screen_Interface();
-    worker_running = true;
+    push_Queue(printer, PrintRequest{"userA", "letter.txt"});
+    push_Queue(printer, PrintRequest{"userB", "memo.txt"});
+    measure_waiting_jobs(printer, status_file.sheets);
+    Screen_Interface(printer, status_file);
+    printer.worker_running = true;
     start_capture();
-    print();
+    print(printer);
     EXPECT_EQ(captured(), "") << row.step;
 
     EXPECT_EQ(report, row.report) << row.step;
@@ -191,15 +189,15 @@ TEST_F(JobStepsTest, SignalAtEachStepOfAJobIsReportedAsItStands) {
       ink += charged.ink;
     }
     EXPECT_EQ(outputs, row.outputs) << row.step;
-    EXPECT_EQ(Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets)) << row.step;
-    EXPECT_EQ(Real_Ink_paper[1], kInkCapacity - static_cast<double>(ink)) << row.step;
-    EXPECT_EQ(arraysize, row.queued_after) << row.step;
+    EXPECT_EQ(printer.Real_Ink_paper[0], kPaperCapacity - static_cast<double>(sheets)) << row.step;
+    EXPECT_EQ(printer.Real_Ink_paper[1], kInkCapacity - static_cast<double>(ink)) << row.step;
+    EXPECT_EQ(printer.arraysize, row.queued_after) << row.step;
     std::vector<std::string> writes = fake::status_writes();
     EXPECT_EQ(writes.size(), writes_at_signal) << row.step << ": a status write after the signal";
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back(), row.status) << row.step;
     EXPECT_EQ(read_file(kStatusFileName), row.status) << row.step;
-    shutting_down = false;
+    printer.shutting_down = false;
   }
 }
 

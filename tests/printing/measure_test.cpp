@@ -8,10 +8,9 @@
 
 #include "printing/job_source.h"
 #include "printing/line_reader.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 #include "support/printed_measure.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 
@@ -92,16 +91,16 @@ TEST(SaturateToInt, CountsBeyondIntStopAtIntMax) {
 }
 
 TEST_F(EngineTest, ComparisonsTruncateTheStock) {
-  Real_Ink_paper[1] = 9.9;
-  EXPECT_EQ(Compare_RealInk(9), 1);
-  EXPECT_EQ(Compare_RealInk(10), 0);
-  Real_Ink_paper[1] = -0.5;  // truncates to 0
-  EXPECT_EQ(Compare_RealInk(0), 1);
-  Real_Ink_paper[1] = -3.0;
-  EXPECT_EQ(Compare_RealInk(0), 0);
-  Real_Ink_paper[0] = 2.0;
-  EXPECT_EQ(Compare_RealPaper(2), 1);
-  EXPECT_EQ(Compare_RealPaper(3), 0);
+  printer.Real_Ink_paper[1] = 9.9;
+  EXPECT_EQ(Compare_RealInk(printer, 9), 1);
+  EXPECT_EQ(Compare_RealInk(printer, 10), 0);
+  printer.Real_Ink_paper[1] = -0.5;  // truncates to 0
+  EXPECT_EQ(Compare_RealInk(printer, 0), 1);
+  printer.Real_Ink_paper[1] = -3.0;
+  EXPECT_EQ(Compare_RealInk(printer, 0), 0);
+  printer.Real_Ink_paper[0] = 2.0;
+  EXPECT_EQ(Compare_RealPaper(printer, 2), 1);
+  EXPECT_EQ(Compare_RealPaper(printer, 3), 0);
 }
 
 }  // namespace
@@ -125,12 +124,14 @@ TEST_F(EngineTest, MeasureAgreesWithThePrintersReadsOnAnyBytes) {
     }
     write_file("job.txt", text);
     JobMeasure expected = measure_as_printed("job.txt");
+    platform::File source = open_job_file("job.txt");
+    JobMeasure measured = measure_open_file(source);
+    ASSERT_EQ(measured.lines, expected.lines) << "round " << round;
+    ASSERT_EQ(measured.ink, expected.ink) << "round " << round;
+    ASSERT_EQ(measured.sheets, expected.sheets) << "round " << round;
     // The vector search where the processor has it, and the plain one.
     for (bool plain : {false, true}) {
-      measure_plain_only = plain;
-      platform::File source = open_job_file("job.txt");
-      JobMeasure got = measure_open_file(source);
-      measure_plain_only = false;
+      JobMeasure got = scan_file("job.txt", plain ? ScanWay::kPlain : ScanWay::kVector);
       ASSERT_EQ(got.lines, expected.lines) << "round " << round << (plain ? " plain" : "");
       ASSERT_EQ(got.ink, expected.ink) << "round " << round << (plain ? " plain" : "");
       ASSERT_EQ(got.sheets, expected.sheets) << "round " << round << (plain ? " plain" : "");

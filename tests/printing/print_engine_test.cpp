@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "printing/job_queue.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 
@@ -34,17 +34,17 @@ class PrintEngineTest : public EngineTest {
  protected:
   // Queues the jobs and runs the worker on this thread; returns what it wrote.
   std::string run(const std::vector<std::pair<std::string, std::string>>& jobs) {
-    for (const auto& job : jobs) push_Queue(job.first, job.second);
-    worker_running = true;
+    for (const auto& job : jobs) push_Queue(printer, PrintRequest{job.first, job.second});
+    printer.worker_running = true;
     start_capture();
-    print();
+    print(printer);
     return captured();
   }
   void expect_idle() {
-    EXPECT_EQ(arraysize, 0);
-    EXPECT_EQ(printing, 0);
-    EXPECT_EQ(Stop_Signal, 0);
-    EXPECT_FALSE(worker_running);
+    EXPECT_EQ(printer.arraysize, 0);
+    EXPECT_EQ(printer.printing, 0);
+    EXPECT_EQ(printer.Stop_Signal, 0);
+    EXPECT_FALSE(printer.worker_running);
     EXPECT_EQ(fake::calls_under_lock(), 0);
   }
 };
@@ -57,8 +57,8 @@ TEST_F(PrintEngineTest, TwentyThreeLinesMakeThreePagesWithTwoPauses) {
             lines_between(1, 10) + stamp(0) + lines_between(11, 20) + stamp(1) +
                 lines_between(21, 23) + stamp(2));
   EXPECT_EQ(fake::sleeps(), (std::vector<int>{1000, 1000}));
-  EXPECT_EQ(Real_Ink_paper[0], 97.0);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0 - ink_of(numbered_lines(23)));
+  EXPECT_EQ(printer.Real_Ink_paper[0], 97.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0 - ink_of(numbered_lines(23)));
   expect_idle();
 }
 
@@ -75,7 +75,7 @@ TEST_F(PrintEngineTest, TenLinesMakeOnePageWithNoPause) {
   run({{"userA", "memo.txt"}});
   EXPECT_EQ(read_file("20261222101500.txt"), numbered_lines(10) + kFirstStamp);
   EXPECT_TRUE(fake::sleeps().empty());
-  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 99.0);
 }
 
 TEST_F(PrintEngineTest, FifteenLinesPrintWholeAndTheQueueGoesOn) {
@@ -86,7 +86,7 @@ TEST_F(PrintEngineTest, FifteenLinesPrintWholeAndTheQueueGoesOn) {
             lines_between(1, 10) + stamp(0) + lines_between(11, 15) + stamp(1));
   // The next job is named after the last page's time and prints in full.
   EXPECT_EQ(read_file("20261222101501.txt"), "next\n" + stamp(1));
-  EXPECT_EQ(Real_Ink_paper[0], 97.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 97.0);
   expect_idle();
 }
 
@@ -112,12 +112,12 @@ TEST_F(PrintEngineTest, LinesAreCutAtThirtyCharacters) {
       {std::string("x\0", 2), "x\n" + kFirstStamp, 1},
   };
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     for (const std::string& name : output_files()) std::filesystem::remove(name);
     write_file("job.txt", row.source);
     run({{"userA", "job.txt"}});
     EXPECT_EQ(read_file("20261222101500.txt"), row.printed) << row.source;
-    EXPECT_EQ(Real_Ink_paper[1], 300000.0 - row.ink_used) << row.source;
+    EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0 - row.ink_used) << row.source;
   }
 }
 
@@ -125,8 +125,8 @@ TEST_F(PrintEngineTest, EmptyFilePrintsAnEmptyOutputAndUsesNothing) {
   write_file("empty.txt", "");
   EXPECT_EQ(run({{"userA", "empty.txt"}}), "");
   EXPECT_EQ(read_file("20261222101500.txt"), "");
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
 }
 
 TEST_F(PrintEngineTest, MissingFileIsReportedAndTheNextJobPrints) {
@@ -153,7 +153,7 @@ TEST_F(PrintEngineTest, OnlyFilesOfTheWorkingFolderArePrinted) {
             "Not exist File!!.\n\nNot exist File!!.\n\nNot exist File!!.\n\n"
             "Not exist File!!.\n\n");
   EXPECT_TRUE(output_files().empty());
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
 }
 
 // Admission at its bounds: one ink unit or one sheet short, exactly enough,
@@ -182,21 +182,21 @@ TEST_F(PrintEngineTest, AdmissionNeedsTheWholeInkAndPaperAndSaysWhatIsShort) {
   };
   write_file("job.txt", source);
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     for (const std::string& name : output_files()) std::filesystem::remove(name);
     fake::set_time(fake::kStartTime);
-    Real_Ink_paper[0] = row.paper;
-    Real_Ink_paper[1] = row.ink;
+    printer.Real_Ink_paper[0] = row.paper;
+    printer.Real_Ink_paper[1] = row.ink;
     EXPECT_EQ(run({{"userA", "job.txt"}}), row.told) << row.paper << " " << row.ink;
     if (row.told.empty()) {
       EXPECT_EQ(output_files(), std::vector<std::string>{"20261222101500.txt"});
       EXPECT_EQ(read_file("20261222101500.txt"), printed);
-      EXPECT_EQ(Real_Ink_paper[0], row.paper - 2);
-      EXPECT_EQ(Real_Ink_paper[1], row.ink - 44);
+      EXPECT_EQ(printer.Real_Ink_paper[0], row.paper - 2);
+      EXPECT_EQ(printer.Real_Ink_paper[1], row.ink - 44);
     } else {
       EXPECT_TRUE(output_files().empty());
-      EXPECT_EQ(Real_Ink_paper[0], row.paper);
-      EXPECT_EQ(Real_Ink_paper[1], row.ink);
+      EXPECT_EQ(printer.Real_Ink_paper[0], row.paper);
+      EXPECT_EQ(printer.Real_Ink_paper[1], row.ink);
     }
     expect_idle();
   }
@@ -205,9 +205,9 @@ TEST_F(PrintEngineTest, AdmissionNeedsTheWholeInkAndPaperAndSaysWhatIsShort) {
 TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {
   write_file("letter.txt", numbered_lines(23));
   write_file("memo.txt", numbered_lines(3));
-  fake::on_sleep([](int) {
-    MutexLock hold(printer_state_lock);
-    Stop_Signal = 1;
+  fake::on_sleep([this](int) {
+    MutexLock hold(printer.lock);
+    printer.Stop_Signal = 1;
   });
   EXPECT_EQ(run({{"userA", "letter.txt"}, {"userB", "memo.txt"},
                  {"userC", "missing.txt"}}),
@@ -216,7 +216,7 @@ TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {
   EXPECT_EQ(read_file("20261222101500.txt"), lines_between(1, 10) + kFirstStamp);
   // The queued job is admitted, gets its own (empty) output, prints nothing.
   EXPECT_EQ(read_file("20261222101500-1.txt"), "");
-  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 99.0);
   EXPECT_EQ(fake::sleeps(), std::vector<int>{1000});
   expect_idle();
 }
@@ -224,16 +224,16 @@ TEST_F(PrintEngineTest, StopEndsTheJobAndSkipsTheRestOfTheQueue) {
 TEST_F(PrintEngineTest, StopMidPageKeepsTheLinesPrintedWithoutAStamp) {
   write_file("letter.txt", numbered_lines(23));
   int sleeps = 0;
-  fake::on_sleep([&sleeps](int) {
+  fake::on_sleep([&sleeps, this](int) {
     if (++sleeps == 2) {
-      MutexLock hold(printer_state_lock);
-      Stop_Signal = 1;
+      MutexLock hold(printer.lock);
+      printer.Stop_Signal = 1;
     }
   });
   run({{"userA", "letter.txt"}});
   EXPECT_EQ(read_file("20261222101500.txt"),
             lines_between(1, 10) + stamp(0) + lines_between(11, 20) + stamp(1));
-  EXPECT_EQ(Real_Ink_paper[0], 98.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 98.0);
 }
 
 TEST_F(PrintEngineTest, LaterJobsAreNamedAfterTheLastPageStamp) {
@@ -263,8 +263,8 @@ TEST_F(PrintEngineTest, UncreatableOutputIsReportedAndUsesNoStock) {
   EXPECT_EQ(run({{"userA", "memo.txt"}, {"userB", "memo.txt"}}),
             "Cannot create an output file for memo.txt of userA; it is not printed\n"
             "Cannot create an output file for memo.txt of userB; it is not printed\n");
-  EXPECT_EQ(Real_Ink_paper[0], 100.0);
-  EXPECT_EQ(Real_Ink_paper[1], 300000.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 100.0);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000.0);
   EXPECT_TRUE(output_files().empty());
   expect_idle();
 }
@@ -274,15 +274,15 @@ TEST_F(PrintEngineTest, ChangesAreReportedWithoutTheLock) {
   // removal of each job (a missing file only its removal), then the run's end.
   static std::vector<std::pair<int, int>> seen;
   seen.clear();
-  report_state_change = [] {
-    MutexLock hold(printer_state_lock);  // not held by the caller
-    seen.emplace_back(arraysize, printing);
+  printer.report_state_change = [this] {
+    MutexLock hold(printer.lock);  // not held by the caller
+    seen.emplace_back(printer.arraysize, printer.printing);
   };
   write_file("memo.txt", "x\n");
   run({{"userA", "memo.txt"}, {"userB", "missing.txt"}, {"userC", "memo.txt"}});
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
                       {3, 1}, {3, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}));
-  EXPECT_EQ(userarray[0], "userC");
+  EXPECT_EQ(printer.userarray[0], "userC");
 }
 
 TEST_F(PrintEngineTest, UnreadableClockStillPrintsWithAMessage) {
@@ -294,7 +294,7 @@ TEST_F(PrintEngineTest, UnreadableClockStillPrintsWithAMessage) {
             "The local time cannot be read; the last reading is used\n");
   ASSERT_EQ(output_files(), std::vector<std::string>{"19000101000000.txt"});
   EXPECT_EQ(read_file("19000101000000.txt"), "x\n1900-01-01 00:00:00\n");
-  EXPECT_EQ(Real_Ink_paper[0], 99.0);
+  EXPECT_EQ(printer.Real_Ink_paper[0], 99.0);
 }
 
 // A job file that does not open: the console keeps its one message, and

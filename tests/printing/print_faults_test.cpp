@@ -13,8 +13,8 @@
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
 #include "printing/shutdown.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/line_ends.h"
@@ -31,24 +31,24 @@ const std::string kOutput = "20261222101500.txt";
 class PrintFaultTest : public EngineTest {
  protected:
   void queue(const std::vector<std::pair<std::string, std::string>>& jobs) {
-    MutexLock hold(printer_state_lock);
-    for (const auto& job : jobs) push_Queue(job.first, job.second);
-    worker_running = true;
+    MutexLock hold(printer.lock);
+    for (const auto& job : jobs) push_Queue(printer, PrintRequest{job.first, job.second});
+    printer.worker_running = true;
   }
   // Queues the jobs and runs the worker on this thread; returns what it wrote.
   std::string run(const std::vector<std::pair<std::string, std::string>>& jobs) {
     queue(jobs);
     start_capture();
-    print();
+    print(printer);
     return captured();
   }
   std::pair<double, double> stock() {
-    MutexLock hold(printer_state_lock);
-    return {Real_Ink_paper[0], Real_Ink_paper[1]};
+    MutexLock hold(printer.lock);
+    return {printer.Real_Ink_paper[0], printer.Real_Ink_paper[1]};
   }
   int queued() {
-    MutexLock hold(printer_state_lock);
-    return arraysize;
+    MutexLock hold(printer.lock);
+    return printer.arraysize;
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(PrintFaultTest, FullDiskChargesOnlyThePagesThatReachedTheOutput) {
                 "was removed\n"},
   };
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     fake::set_time(fake::kStartTime);
     for (const std::string& name : output_files()) std::filesystem::remove(name);
     write_file("letter.txt", numbered_lines(23));
@@ -115,13 +115,13 @@ TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
                                          stamp(1), 2, 111},
   };
   for (const Row& row : rows) {
-    reset_printer_state();
+    fresh_printer();
     fake::set_time(fake::kStartTime);
     for (const std::string& name : output_files()) std::filesystem::remove(name);
     {
-      MutexLock hold(printer_state_lock);
-      Real_Ink_paper[1] = 111;  // exactly the admitted need
-      Real_Ink_paper[0] = 2;
+      MutexLock hold(printer.lock);
+      printer.Real_Ink_paper[1] = 111;  // exactly the admitted need
+      printer.Real_Ink_paper[0] = 2;
     }
     write_file("report.txt", numbered_lines(15));
     bool changed = false;
@@ -143,8 +143,8 @@ TEST_F(PrintFaultTest, SignalInAPagePauseStopsThePrintingAndReportsWhatIsLeft) {
   write_file("letter.txt", numbered_lines(23));
   write_file("memo.txt", "memo\n");
   std::string report;
-  fake::on_sleep([&report](int) {
-    if (report.empty()) report = stop_for_signal(milliseconds(0));
+  fake::on_sleep([&report, this](int) {
+    if (report.empty()) report = stop_for_signal(printer, milliseconds(0));
   });
   EXPECT_EQ(run({{"userA", "letter.txt"}, {"userB", "memo.txt"}, {"userC", "missing.txt"}}),
             "");
@@ -161,11 +161,11 @@ TEST_F(PrintFaultTest, SignalInAPagePauseStopsThePrintingAndReportsWhatIsLeft) {
 }
 
 TEST_F(PrintFaultTest, SignalReportWithNoJobPrinting) {
-  EXPECT_EQ(stop_for_signal(milliseconds(0)), "");
-  reset_printer_state();
+  EXPECT_EQ(stop_for_signal(printer, milliseconds(0)), "");
+  fresh_printer();
   // Queued, and the worker has not yet begun on the head.
   queue({{"userA", "letter.txt"}, {"userB", "memo.txt"}});
-  EXPECT_EQ(stop_for_signal(milliseconds(0)),
+  EXPECT_EQ(stop_for_signal(printer, milliseconds(0)),
             "Queued job letter.txt for userA was not printed\n"
             "Queued job memo.txt for userB was not printed\n");
 }
@@ -178,7 +178,7 @@ class HeldWriteTest : public PrintFaultTest {
     write_file("letter.txt", numbered_lines(23));
     queue({{"userA", "letter.txt"}, {"userB", "memo.txt"}});
     fake::hold_at(PausePoint::kWorkerWritingOutput);
-    worker_ = std::thread([] { print(); });
+    worker_ = std::thread([this] { print(printer); });
     ASSERT_TRUE(fake::wait_until_held(PausePoint::kWorkerWritingOutput));
   }
   // Runs stop_for_signal; the report comes with the file `seen` as it was
@@ -187,8 +187,8 @@ class HeldWriteTest : public PrintFaultTest {
                                                           std::string seen = kOutput) {
     std::promise<std::pair<std::string, std::string>> done;
     auto report = done.get_future();
-    signal_thread_ = std::thread([longest_wait, seen, done = std::move(done)]() mutable {
-      std::string text = stop_for_signal(longest_wait);
+    signal_thread_ = std::thread([longest_wait, seen, done = std::move(done), this]() mutable {
+      std::string text = stop_for_signal(printer, longest_wait);
       done.set_value({text, read_file(seen)});
     });
     return report;
@@ -198,8 +198,8 @@ class HeldWriteTest : public PrintFaultTest {
   void wait_until_shutdown_marked() {
     for (int tries = 0; tries < 5000; ++tries) {
       {
-        MutexLock hold(printer_state_lock);
-        if (shutting_down) return;
+        MutexLock hold(printer.lock);
+        if (printer.shutting_down) return;
       }
       std::this_thread::sleep_for(milliseconds(1));
     }
@@ -243,9 +243,9 @@ TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
 }
 
 TEST_F(HeldWriteTest, SignalWaitsForAStatusRewriteAndLetsNoneBegin) {
-  report_state_change = Screen_Interface;
+  report_to_status_file();
   fake::hold_at(PausePoint::kStatusBeforeRename);
-  worker_ = std::thread([] { state_changed(); });
+  worker_ = std::thread([this] { state_changed(printer); });
   ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
   auto report = signal(milliseconds(10000), kStatusFileName);
   wait_until_shutdown_marked();
@@ -255,7 +255,7 @@ TEST_F(HeldWriteTest, SignalWaitsForAStatusRewriteAndLetsNoneBegin) {
   EXPECT_EQ(report.get(), std::make_pair(std::string(), idle_status));
   worker_.join();
   std::filesystem::remove(kStatusFileName);
-  state_changed();
+  state_changed(printer);
   // The rewrite under way was put in place, none came after it, and no
   // temporary is left.
   std::vector<std::string> names;

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-#include "basic/print_mode.h"
-#include "console/print_control.h"
 #include "support/engine_fixture.h"
 #include "support/engine_programs.h"
 #include "support/print_storm.h"
@@ -45,11 +43,10 @@ class StressTest : public EngineTest, public testing::WithParamInterface<EngineP
 
 TEST_P(StressTest, EveryRequestEndsOnceAndTheStockAddsUp) {
   StormOptions options;
-  options.print_mode = GetParam().print_mode;
-  options.status_file = GetParam().writes_status;
+  options.program = GetParam();
   options.requests = storm_requests();
   options.seed = 20261222;
-  StormResult r = run_print_storm(options);
+  StormResult r = run_print_storm(printer, options);
   report_storm(GetParam().name, r);
   expect_sound(r);
   // The storm reached every way a request can end.
@@ -62,14 +59,13 @@ TEST_P(StressTest, EveryRequestEndsOnceAndTheStockAddsUp) {
 
 TEST_P(StressTest, RandomPlatformFaultsLoseNothing) {
   StormOptions options;
-  options.print_mode = GetParam().print_mode;
-  options.status_file = GetParam().writes_status;
+  options.program = GetParam();
   // Enough faults that every kind is met whatever the threads' timing: at 300
   // requests a create that never fails is a one-in-ten-million chance.
   options.requests = storm_requests();
   options.seed = 7;
   options.fault_chance = 0.1;
-  StormResult r = run_print_storm(options);
+  StormResult r = run_print_storm(printer, options);
   report_storm((std::string(GetParam().name) + "-faults").c_str(), r);
   expect_sound(r);
   EXPECT_GT(r.faults, 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal.h"
+#include "screen/panel_terminal.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 
@@ -67,7 +67,7 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
   style.colour = true;
   style.footer = "q or Ctrl-C leaves";
   EXPECT_EQ(render_panel(reading_of(5, 200000, "userA", true, false, "userB", 2),
-                         Presence::running, "desk", style),
+                         Presence::kRunning, "desk", style),
             "\x1b[1mprintdesk in \x1b[0m\x1b[1mdesk\x1b[0m\n"
             "printdesk is running; status " + as_of() + "\n"
             "paper  \x1b[1;31m[#...................]  \x1b[0m\x1b[1;31m  5 / 100 sheets\x1b[0m"
@@ -79,7 +79,7 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
             "\n"
             "q or Ctrl-C leaves\n");
   std::string stopping = render_panel(reading_of(50, 100, "userA", true, true, "notexist", 0),
-                                      Presence::absent, "desk", style);
+                                      Presence::kAbsent, "desk", style);
   EXPECT_NE(stopping.find("\x1b[1;31mprintdesk is not running in this folder; last state " +
                           as_of() + "\x1b[0m\n"),
             std::string::npos)
@@ -90,8 +90,8 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
       << stopping;
 
   StatusReading bad;
-  bad.kind = StatusKind::unreadable;
-  EXPECT_EQ(render_panel(bad, Presence::unknown, "desk", style),
+  bad.kind = StatusKind::kUnreadable;
+  EXPECT_EQ(render_panel(bad, Presence::kUnknown, "desk", style),
             "\x1b[1;31munreadable status\x1b[0m in desk\n"
             "\nq or Ctrl-C leaves\n");
 }
@@ -104,10 +104,10 @@ TEST(ScreenPanelTest, EveryLineFitsEveryWidth) {
   std::string broken = "\x81\x82\x83\xe6\x97-cut-\xc0\xaf-overlong-\xff-and-on-and-on";
   StatusReading readings[] = {reading_of(3, 299999, head, true, false, next, 1234),
                               reading_of(3, 299999, broken, true, false, broken, 1),
-                              StatusReading{StatusKind::missing, {}},
-                              StatusReading{StatusKind::unreadable, {}}};
+                              StatusReading{StatusKind::kMissing, {}},
+                              StatusReading{StatusKind::kUnreadable, {}}};
   for (const StatusReading& reading : readings) {
-    for (Presence printdesk : {Presence::running, Presence::absent, Presence::unknown}) {
+    for (Presence printdesk : {Presence::kRunning, Presence::kAbsent, Presence::kUnknown}) {
       for (int width = 1; width <= 90; ++width) {
         PanelStyle style;
         style.width = width;
@@ -128,7 +128,7 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
   std::string text = render_panel(
       reading_of(80, 300000, "a-user-name-that-goes-on-and-on", false, false,
                  "\xc3\xa9l\xc3\xa8ve-\xc3\xa9tudiante-longue", 4),
-      Presence::running, "/home/someone/deep/folder/desk", style);
+      Presence::kRunning, "/home/someone/deep/folder/desk", style);
   EXPECT_EQ(text,
             "printdesk in ...ep/folder/desk\n"
             "running, " + as_of() + "\n"  // no room for bars, the figures fit
@@ -140,14 +140,14 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
 
   style.width = 50;
   std::string wider = render_panel(reading_of(80, 300000, "u", false, false, "notexist", 0),
-                                   Presence::running, "desk", style);
+                                   Presence::kRunning, "desk", style);
   EXPECT_EQ(lines_of(wider)[2], "paper  [###########...]   80 / 100 sheets");
 }
 
 TEST(ScreenPanelTest, WithoutAWidthNothingIsCut) {
   std::string name(500, 'n');
   std::string text = render_panel(reading_of(1, 1, name, false, false, name, 1),
-                                  Presence::absent, std::string(300, 'f'), PanelStyle{});
+                                  Presence::kAbsent, std::string(300, 'f'), PanelStyle{});
   EXPECT_EQ(lines_of(text)[0], "printdesk in " + std::string(300, 'f'));
   EXPECT_EQ(lines_of(text)[5], "head   " + name);
   EXPECT_EQ(lines_of(text)[6], "next   " + name + " (1 sheet)");
@@ -195,43 +195,43 @@ const std::string kNarrow =
 INSTANTIATE_TEST_SUITE_P(
     Panels, ScreenPanelTextTest,
     ::testing::Values(
-        PanelCase{"IdleRunning", Presence::running, StatusKind::ok, false, false, 0,
+        PanelCase{"IdleRunning", Presence::kRunning, StatusKind::kOk, false, false, 0,
                   "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
                       "state  idle\n" + kQueue},
-        PanelCase{"PrintingRunning", Presence::running, StatusKind::ok, true, false, 0,
+        PanelCase{"PrintingRunning", Presence::kRunning, StatusKind::kOk, true, false, 0,
                   "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
                       "state  printing\n" + kQueue},
-        PanelCase{"StoppingRunning", Presence::running, StatusKind::ok, true, true, 0,
+        PanelCase{"StoppingRunning", Presence::kRunning, StatusKind::kOk, true, true, 0,
                   "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
                       "state  stopping\n" + kQueue},
         // Killed mid-job: the file's last word is kept, and called that.
-        PanelCase{"PrintingLeftByAnEndedRun", Presence::absent, StatusKind::ok, true, false, 0,
+        PanelCase{"PrintingLeftByAnEndedRun", Presence::kAbsent, StatusKind::kOk, true, false, 0,
                   "printdesk in /d\nprintdesk is not running in this folder; last state %A\n" +
                       kStock + "state  printing\n" + kQueue},
-        PanelCase{"IdleCannotTell", Presence::unknown, StatusKind::ok, false, false, 0,
+        PanelCase{"IdleCannotTell", Presence::kUnknown, StatusKind::kOk, false, false, 0,
                   "printdesk in /d\nstatus %A; cannot tell whether printdesk is running\n" +
                       kStock + "state  idle\n" + kQueue},
-        PanelCase{"NoFileRunning", Presence::running, StatusKind::missing, false, false, 0,
+        PanelCase{"NoFileRunning", Presence::kRunning, StatusKind::kMissing, false, false, 0,
                   "printdesk in /d\nprintdesk is running; no status written yet\n"},
-        PanelCase{"NoFileNotRunning", Presence::absent, StatusKind::missing, false, false, 0,
+        PanelCase{"NoFileNotRunning", Presence::kAbsent, StatusKind::kMissing, false, false, 0,
                   "waiting for printdesk in /d\n"},
-        PanelCase{"NoFileCannotTell", Presence::unknown, StatusKind::missing, false, false, 0,
+        PanelCase{"NoFileCannotTell", Presence::kUnknown, StatusKind::kMissing, false, false, 0,
                   "waiting for printdesk in /d\n"},
-        PanelCase{"UnreadableRunning", Presence::running, StatusKind::unreadable, false, false,
+        PanelCase{"UnreadableRunning", Presence::kRunning, StatusKind::kUnreadable, false, false,
                   0, "unreadable status in /d\nprintdesk is running\n"},
-        PanelCase{"UnreadableNotRunning", Presence::absent, StatusKind::unreadable, false,
+        PanelCase{"UnreadableNotRunning", Presence::kAbsent, StatusKind::kUnreadable, false,
                   false, 0, "unreadable status in /d\nprintdesk is not running in this folder\n"},
-        PanelCase{"UnreadableCannotTell", Presence::unknown, StatusKind::unreadable, false,
+        PanelCase{"UnreadableCannotTell", Presence::kUnknown, StatusKind::kUnreadable, false,
                   false, 0, "unreadable status in /d\n"},
-        PanelCase{"RunningNarrow", Presence::running, StatusKind::ok, false, false, 42,
+        PanelCase{"RunningNarrow", Presence::kRunning, StatusKind::kOk, false, false, 42,
                   "printdesk in /d\nrunning, %A\n" + kNarrow},
-        PanelCase{"NotRunningNarrow", Presence::absent, StatusKind::ok, false, false, 42,
+        PanelCase{"NotRunningNarrow", Presence::kAbsent, StatusKind::kOk, false, false, 42,
                   "printdesk in /d\nnot running; last state %A\n" + kNarrow},
-        PanelCase{"CannotTellNarrow", Presence::unknown, StatusKind::ok, false, false, 42,
+        PanelCase{"CannotTellNarrow", Presence::kUnknown, StatusKind::kOk, false, false, 42,
                   "printdesk in /d\nstatus %A\n" + kNarrow},
-        PanelCase{"NoFileRunningNarrow", Presence::running, StatusKind::missing, false, false,
+        PanelCase{"NoFileRunningNarrow", Presence::kRunning, StatusKind::kMissing, false, false,
                   42, "printdesk in /d\nrunning, no status yet\n"},
-        PanelCase{"UnreadableNotRunningNarrow", Presence::absent, StatusKind::unreadable, false,
+        PanelCase{"UnreadableNotRunningNarrow", Presence::kAbsent, StatusKind::kUnreadable, false,
                   false, 38, "unreadable status in /d\nnot running\n"}),
     case_name<PanelCase>);
 
@@ -247,7 +247,7 @@ std::string presence_at(Presence printdesk, int width) {
 // on the second line: words give way first, down to the time alone.
 TEST(ScreenPanelTest, NarrowTerminalsKeepTheWholeTime) {
   const std::string time = written_time();
-  for (Presence printdesk : {Presence::running, Presence::absent, Presence::unknown}) {
+  for (Presence printdesk : {Presence::kRunning, Presence::kAbsent, Presence::kUnknown}) {
     for (int width = columns(time); width <= 90; ++width) {
       std::string second = presence_at(printdesk, width);
       EXPECT_NE(second.find(time), std::string::npos) << width << ": " << second;
@@ -279,21 +279,21 @@ TEST_P(ScreenShortLineTest, SaysAsMuchAsFits) {
 INSTANTIATE_TEST_SUITE_P(
     Widths, ScreenShortLineTest,
     ::testing::Values(
-        ShortCase{"RunningWhole", Presence::running, 43, "printdesk is running; status as of %T"},
-        ShortCase{"RunningAsOf", Presence::running, 42, "running, as of %T"},
-        ShortCase{"RunningComma", Presence::running, 22, "running, %T"},
-        ShortCase{"RunningTimeAlone", Presence::running, 16, "%T"},
-        ShortCase{"NotRunningWhole", Presence::absent, 66,
+        ShortCase{"RunningWhole", Presence::kRunning, 43, "printdesk is running; status as of %T"},
+        ShortCase{"RunningAsOf", Presence::kRunning, 42, "running, as of %T"},
+        ShortCase{"RunningComma", Presence::kRunning, 22, "running, %T"},
+        ShortCase{"RunningTimeAlone", Presence::kRunning, 16, "%T"},
+        ShortCase{"NotRunningWhole", Presence::kAbsent, 66,
                   "printdesk is not running in this folder; last state as of %T"},
-        ShortCase{"NotRunningLastState", Presence::absent, 65, "not running; last state as of %T"},
-        ShortCase{"NotRunningAsOf", Presence::absent, 37, "not running; as of %T"},
-        ShortCase{"NotRunningComma", Presence::absent, 26, "not running, %T"},
-        ShortCase{"NotRunningTimeAlone", Presence::absent, 20, "%T"},
-        ShortCase{"CannotTellWhole", Presence::unknown, 63,
+        ShortCase{"NotRunningLastState", Presence::kAbsent, 65, "not running; last state as of %T"},
+        ShortCase{"NotRunningAsOf", Presence::kAbsent, 37, "not running; as of %T"},
+        ShortCase{"NotRunningComma", Presence::kAbsent, 26, "not running, %T"},
+        ShortCase{"NotRunningTimeAlone", Presence::kAbsent, 20, "%T"},
+        ShortCase{"CannotTellWhole", Presence::kUnknown, 63,
                   "status as of %T; cannot tell whether printdesk is running"},
-        ShortCase{"CannotTellStatus", Presence::unknown, 62, "status as of %T"},
-        ShortCase{"CannotTellAsOf", Presence::unknown, 20, "as of %T"},
-        ShortCase{"CannotTellTimeAlone", Presence::unknown, 13, "%T"}),
+        ShortCase{"CannotTellStatus", Presence::kUnknown, 62, "status as of %T"},
+        ShortCase{"CannotTellAsOf", Presence::kUnknown, 20, "as of %T"},
+        ShortCase{"CannotTellTimeAlone", Presence::kUnknown, 13, "%T"}),
     case_name<ShortCase>);
 
 struct NameCase {
@@ -311,7 +311,7 @@ class ScreenPrintableTest : public ::testing::TestWithParam<NameCase> {};
 TEST_P(ScreenPrintableTest, ReachesTheTerminalOnlyAsText) {
   const NameCase& c = GetParam();
   std::string text = render_panel(reading_of(100, 300000, c.given, false, false, "notexist", 0),
-                                  Presence::running, c.given, PanelStyle{});
+                                  Presence::kRunning, c.given, PanelStyle{});
   std::vector<std::string> lines = lines_of(text);
   EXPECT_EQ(lines[0], "printdesk in " + c.shown);
   EXPECT_EQ(lines[5], "head   " + c.shown);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "printing/waiting_sheets.h"
-#include "support/test_access.h"
+#include <chrono>
+#include <memory>
 
 using namespace printdesk;
 
@@ -57,22 +57,65 @@ std::filesystem::path fresh_folder(const std::string& prefix, const std::filesys
   return {};
 }
 
+EngineTest::EngineTest()
+    : owned_printer_(std::make_unique<Printer>()), printer(*owned_printer_) {}
+
 void EngineTest::SetUp() {
   previous_folder_ = std::filesystem::current_path();
   folder_ = fresh_folder("printdesk-test-", folder_base());
   ASSERT_FALSE(folder_.empty());
   std::filesystem::current_path(folder_);
   fake::install();
-  reset_printer_state();
-  forget_known_sheet_needs();
+  fake::watch_lock(&printer.lock);
 }
+
+void EngineTest::report_to_status_file() {
+  printer.report_state_change = [this] { Screen_Interface(printer, status_file); };
+}
+
+namespace {
+
+// Whether the printer's job threads have all ended, waiting up to a few
+// seconds of real time for the last ones.
+bool job_threads_ended(Printer& printer) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  MutexLock hold(printer.lock);
+  while (printer.job_threads_alive != 0) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                             std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    printer.printer_idle.wait_for(printer.lock, left);
+  }
+  return true;
+}
+
+}  // namespace
+
+void EngineTest::fresh_printer() {
+  ASSERT_TRUE(job_threads_ended(printer)) << "a job thread outlived its case";
+  parts_.reset();
+  std::destroy_at(&status_file);
+  std::construct_at(&status_file);
+  std::destroy_at(owned_printer_.get());
+  std::construct_at(owned_printer_.get());
+}
+
+ProgramParts& EngineTest::program(const EngineProgram& which) {
+  if (parts_ == nullptr) parts_ = std::make_unique<ProgramParts>(printer, which);
+  return *parts_;
+}
+
 
 void EngineTest::TearDown() {
   if (capturing_) captured();
   // No test may see the engine sleep or touch a file holding the state lock.
   EXPECT_EQ(fake::calls_under_lock(), 0);
+  if (!job_threads_ended(printer)) {
+    ADD_FAILURE() << "a job thread outlived its test";
+    // Its printer stays, as it may still use it.
+    owned_printer_.release();
+  }
   fake::uninstall();
-  reset_printer_state();
   std::filesystem::current_path(previous_folder_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);

@@ -1,16 +1,19 @@
 // The fixture the engine tests share: each test runs in a fresh temporary
-// folder, on the fake platform, with the printer state at its start values,
-// and can capture what the system writes on standard output.
+// folder, on the fake platform, with a printer of its own as a program makes
+// it at start, and can capture what the system writes on standard output.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "printdesk/status_file.h"
+#include "state/printer.h"
+#include "support/engine_programs.h"
 #include "support/fake_platform.h"
-#include "support/state_reset.h"
 #include "support/test_files.h"
 
 
@@ -41,8 +44,20 @@ std::filesystem::path fresh_folder(const std::string& prefix,
 
 class EngineTest : public ::testing::Test {
  protected:
+  EngineTest();
+
   void SetUp() override;
   void TearDown() override;
+
+  // From now on the printer's changes rewrite its status file, as in printdesk.
+  void report_to_status_file();
+  // Puts a new printer (and status file) in the place of this test's, as a
+  // program makes it at start: reporting to nothing, no program's parts
+  // around it. For a test that runs a table of cases one after another.
+  void fresh_printer();
+  // The program's parts around this test's printer, wired as its main wires
+  // them (made at the first call; the program stays the same for the test).
+  ProgramParts& program(const EngineProgram& which);
 
   // Output files of this test's folder ("YYYYMMDDhhmmss[-N].txt"), sorted.
   std::vector<std::string> output_files() const;
@@ -59,4 +74,16 @@ class EngineTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::filesystem::path previous_folder_;
   bool capturing_ = false;
+
+ private:
+  // Let go only once no job thread is left to use it.
+  std::unique_ptr<printdesk::Printer> owned_printer_;
+
+ protected:
+  printdesk::Printer& printer;
+  // printdesk's status file, for the tests that have the printer report to it.
+  printdesk::StatusFile status_file;
+
+ private:
+  std::unique_ptr<ProgramParts> parts_;
 };

@@ -1,27 +1,46 @@
-// The two printer programs as the engine tests drive them: each one's
-// console loop for print requests, its job thread, and whether it writes
-// the status file.
+// The two printer programs as the engine tests drive them: each one's job
+// thread and, for printdesk, its status file as the printer's reporter,
+// wired around a printer as each program's main wires them.
 #pragma once
 
 #include <ostream>
 
 #include "basic/job_thread.h"
-#include "basic/print_mode.h"
-#include "console/main_menu.h"
-#include "console/print_control.h"
+#include "printdesk/job_thread.h"
+#include "printdesk/status_file.h"
 #include "printing/job_launch.h"
-#include "printing/job_thread.h"
+#include "state/printer.h"
 
 struct EngineProgram {
   const char* name;
-  printdesk::PrintMode print_mode;
-  printdesk::JobThreadBody job_thread;
   bool writes_status;
 };
 
 inline void PrintTo(const EngineProgram& p, std::ostream* os) { *os << p.name; }
 
 inline const EngineProgram kEnginePrograms[] = {
-    {"printdesk", printdesk::print_mode, printdesk::print_start, true},
-    {"printdesk_basic", printdesk::basic_print_mode, printdesk::basic_print_start, false},
+    {"printdesk", true},
+    {"printdesk_basic", false},
+};
+
+// The program's parts around printer, which they must outlive no thread of:
+// printdesk's status file reports the printer's changes.
+struct ProgramParts {
+  ProgramParts(printdesk::Printer& printer, const EngineProgram& program) {
+    if (program.writes_status) {
+      printer.report_state_change = [&printer, this] {
+        printdesk::Screen_Interface(printer, status_file);
+      };
+      job_thread = [this](printdesk::Printer& on, const printdesk::PrintRequest& request) {
+        printdesk::print_start(on, status_file, request);
+      };
+    } else {
+      job_thread = printdesk::basic_print_start;
+    }
+  }
+  ProgramParts(const ProgramParts&) = delete;
+  ProgramParts& operator=(const ProgramParts&) = delete;
+
+  printdesk::StatusFile status_file;
+  printdesk::JobThreadBody job_thread;
 };

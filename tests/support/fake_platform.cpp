@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <utility>
 
 #include "platform/hooks.h"
-#include "state/printer_state.h"
+#include "platform/mutex.h"
+#include "state/status_format.h"
 #include "support/test_files.h"
 
 namespace fake {
@@ -54,6 +56,10 @@ std::vector<Fault> faults;
 int faults_failed = 0;
 ThreadStarter thread_starter = nullptr;
 std::function<void(PausePoint)> pause_action;
+const Mutex* watched_lock = nullptr;
+std::optional<std::string> console_text;
+std::size_t console_text_pos = 0;
+const platform::LockPoints* lock_points = nullptr;
 
 struct Pause {
   bool armed = false;
@@ -68,10 +74,16 @@ void release_all_locked() {
   pause_changed.notify_all();
 }
 
-// Counts a seam call made holding the printer-state lock, which the engine
-// must never do. The lock knows its owner, so this is exact on any thread.
+// Counts a seam call made holding the watched lock (a printer's), which the
+// engine must never do. The lock knows its owner, so this is exact on any
+// thread.
 void note_call() {
-  if (!printer_state_lock.HeldByMe()) return;
+  const Mutex* watched;
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    watched = watched_lock;
+  }
+  if (watched == nullptr || !watched->held_by_me()) return;
   std::lock_guard<std::mutex> hold(fake_lock);
   ++under_lock;
 }
@@ -204,6 +216,19 @@ bool fake_start_thread(std::function<void()> body, std::thread::id* id) {
       break;
   }
   return platform::system_hooks().start_thread(std::move(body), id);
+}
+
+std::size_t fake_read_in(char* buffer, std::size_t size) {
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    if (console_text) {
+      std::size_t count = std::min(size, console_text->size() - console_text_pos);
+      console_text->copy(buffer, count, console_text_pos);
+      console_text_pos += count;
+      return count;
+    }
+  }
+  return platform::system_hooks().read_in(buffer, size);
 }
 
 platform::SourceOpen fake_open_job_source(const std::string& name) {
@@ -410,16 +435,16 @@ bool fake_remove_file(const std::string& name) {
   return platform::system_hooks().remove_file(name);
 }
 
-platform::ClaimResult fake_try_claim_working_folder() {
+platform::ClaimTaking fake_take_folder_claim() {
   note_call();
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     if (int error = injected_locked(Call::kClaim, ""); error != 0) {
       errno = error;
-      return platform::ClaimResult::kFailed;
+      return platform::ClaimTaking::kFailed;
     }
   }
-  return platform::system_hooks().try_claim_working_folder();
+  return platform::system_hooks().take_folder_claim();
 }
 
 void fake_pause_point(PausePoint where) {
@@ -438,14 +463,32 @@ void fake_pause_point(PausePoint where) {
   pause_changed.wait(hold, [&pause] { return !pause.held; });
 }
 
-const platform::Hooks kFakeHooks = {
-    fake_local_time,       fake_steady_us,     fake_sleep_us,
-    fake_start_thread,     fake_open_job_source, fake_create_new_file,
-    fake_read_file,        fake_read_file_data, fake_write_file,    fake_close_file,
-    fake_identify_file,    fake_rewind_file,   fake_cut_file,
-    fake_replace_file,     fake_remove_file,   fake_try_claim_working_folder,
-    fake_pause_point,
-};
+// The display runs on nothing fake: its intervals are waited out whole.
+int whole_panel_interval_ms(int ms) { return ms; }
+
+// The table installed: the fake's calls and the lock points a test set.
+platform::Hooks fake_hooks(const platform::LockPoints* locks) {
+  return platform::Hooks{
+      fake_local_time,     fake_steady_us,       fake_sleep_us,
+      fake_start_thread,   fake_read_in,         fake_open_job_source,
+      fake_create_new_file, fake_read_file,      fake_read_file_data,
+      fake_write_file,     fake_close_file,      fake_identify_file,
+      fake_rewind_file,    fake_cut_file,        fake_replace_file,
+      fake_remove_file,    fake_take_folder_claim, fake_pause_point,
+      locks,               whole_panel_interval_ms,
+  };
+}
+
+// Two tables, one of them installed at a time: a table is replaced only
+// while the other one, which a thread may still be reading, stays as it was.
+platform::Hooks tables[2];
+int table_in_use = 0;
+
+void install_table(const platform::LockPoints* locks) {
+  table_in_use = 1 - table_in_use;
+  tables[table_in_use] = fake_hooks(locks);
+  platform::install(&tables[table_in_use]);
+}
 
 }  // namespace
 
@@ -477,14 +520,21 @@ void install() {
     faults_failed = 0;
     thread_starter = nullptr;
     pause_action = nullptr;
+    watched_lock = nullptr;
+    console_text.reset();
+    console_text_pos = 0;
+    lock_points = nullptr;
     release_all_locked();
   }
-  platform::install(&kFakeHooks);
+  install_table(nullptr);
 }
 
 void uninstall() {
   platform::install(nullptr);
   std::lock_guard<std::mutex> hold(fake_lock);
+  watched_lock = nullptr;
+  console_text.reset();
+  lock_points = nullptr;
   sleep_action = nullptr;
   seek_action = nullptr;
   read_action = nullptr;
@@ -533,6 +583,25 @@ void clear_sleeps() {
 void on_sleep(std::function<void(int ms)> action) {
   std::lock_guard<std::mutex> hold(fake_lock);
   sleep_action = std::move(action);
+}
+
+void watch_lock(const printdesk::Mutex* lock) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  watched_lock = lock;
+}
+
+void set_console_text(std::optional<std::string> text) {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  console_text = std::move(text);
+  console_text_pos = 0;
+}
+
+void set_lock_points(const printdesk::platform::LockPoints* points) {
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    lock_points = points;
+  }
+  install_table(points);
 }
 
 int calls_under_lock() {

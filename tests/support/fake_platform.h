@@ -1,19 +1,26 @@
 // A fake machine for the engine: the local time and the steady clock start at
 // a fixed moment and move only when something sleeps; sleeps return at once
 // and are recorded. Threads can be real, run inline on the caller, or fail to
-// start; the clock and the file calls can be made to fail; a thread can be
-// held at a pause point while the test acts. Every sleep and file call made
-// holding the printer-state lock is counted.
+// start; the console reads a given text; the clock and the file calls can be
+// made to fail; a thread can be held at a pause point while the test acts;
+// a scheduler can take every lock's points. Every sleep and file call made
+// holding the watched lock (a printer's) is counted.
 #pragma once
 
 #include <cerrno>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/hooks.h"
 #include "platform/pause_point.h"
+
+namespace printdesk {
+class Mutex;
+}  // namespace printdesk
 
 namespace fake {
 
@@ -41,8 +48,20 @@ void clear_sleeps();
 // Called after every sleep, on the sleeping thread, without any lock held:
 // lets a test act at the moment the engine pauses.
 void on_sleep(std::function<void(int ms)> action);
-// Sleeps and file calls made by a thread holding printer_state_lock.
+// From now on sleeps and file calls made by a thread holding lock are
+// counted (nullptr: none).
+void watch_lock(const printdesk::Mutex* lock);
+// Sleeps and file calls made by a thread holding the watched lock.
 int calls_under_lock();
+
+// The console reads text instead of standard input; nullopt puts standard
+// input back.
+void set_console_text(std::optional<std::string> text);
+
+// From now on every Mutex and CondVar passes these points (nullptr: none).
+// Call with no thread holding or waiting on a Mutex; the points must
+// outlive their use.
+void set_lock_points(const printdesk::platform::LockPoints* points);
 
 // From now on the content of every status file that is put in place (renamed
 // to its name) is kept, in order (what was kept before is dropped).

@@ -225,8 +225,8 @@ void on_signalled(const CondVar& cond) {
   }
 }
 
-const printdesk::LockHooks kHooks = {on_locking, on_unlocked, on_wait_begins, on_wait_ends,
-                                     on_signalled};
+const printdesk::platform::LockPoints kPoints = {on_locking, on_unlocked, on_wait_begins,
+                                                 on_wait_ends, on_signalled};
 
 void on_pause(PausePoint where) {
   if (me < 0) return;
@@ -369,7 +369,7 @@ Result explore(const Run& run, const Options& options) {
   fake::set_thread_starter(start_scheduled_thread);
   fake::on_pause(on_pause);
   fake::on_sleep(on_sleep);
-  printdesk::lock_hooks.store(&kHooks, std::memory_order_release);
+  fake::set_lock_points(&kPoints);
   for (;;) {
     run_once(run);
     result.schedules = ++scheduler.schedules;
@@ -384,7 +384,7 @@ Result explore(const Run& run, const Options& options) {
       break;
     }
   }
-  printdesk::lock_hooks.store(nullptr, std::memory_order_release);
+  fake::set_lock_points(nullptr);
   close_pool();
   fake::on_pause(nullptr);
   fake::on_sleep(nullptr);

@@ -9,9 +9,9 @@
 // with at most the bound of preemptions (a switch away from a thread that
 // could have gone on and was not sleeping) has run.
 //
-// While exploring, the lock hooks (platform/mutex.h), the fake platform's
-// pause and sleep actions and its thread starter are the scheduler's: threads started
-// through the seam by a scheduled thread are scheduled too.
+// While exploring, the fake platform's lock points (platform/hooks.h), its
+// pause and sleep actions and its thread starter are the scheduler's:
+// threads started through the seam by a scheduled thread are scheduled too.
 #pragma once
 
 #include <functional>

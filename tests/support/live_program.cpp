@@ -6,21 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <thread>
 #include <vector>
 
-#include "screen/steady_ms.h"
-#include "support/closing_pipe.h"
+#include "support/child_process.h"
 #include "support/line_ends.h"
 #include "support/program_launch.h"
+#include "support/real_clock.h"
 
 namespace {
 
 int left_ms(long long deadline) {
-  long long left = deadline - printdesk::steady_ms();
+  long long left = deadline - printdesk::real_steady_ms();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -30,76 +31,35 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
                          bool capture_err) {
   // A write to a program that has ended must fail here, not end the test.
   signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> words = launch_command(binary);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int to_child[2];
-  int from_child[2];
-  int err_from_child[2] = {-1, -1};
-  if (closing_pipe(to_child) != 0) return;
-  if (closing_pipe(from_child) != 0 || (capture_err && closing_pipe(err_from_child) != 0)) {
-    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    return;
-  }
-  child_ = fork();
-  if (child_ == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    dup2(to_child[0], STDIN_FILENO);
-    dup2(from_child[1], STDOUT_FILENO);
-    if (capture_err) dup2(err_from_child[1], STDERR_FILENO);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(to_child[0]);
-  close(from_child[1]);
-  if (capture_err) close(err_from_child[1]);
-  to_child_ = to_child[1];
-  from_child_ = from_child[0];
-  err_from_child_ = err_from_child[0];
-  if (child_ < 0) {
-    close_input();
-    close_output();
-    return;
-  }
-  fcntl(to_child_, F_SETFL, O_NONBLOCK);
+  ChildSpec spec;
+  spec.args = launch_command(binary);
+  spec.folder = folder;
+  spec.err = capture_err ? ChildOutput::kPipe : ChildOutput::kInherit;
+  if (!start_child_process(process_, spec)) return;
+  fcntl(process_.in, F_SETFL, O_NONBLOCK);
 }
 
-LiveProgram::~LiveProgram() {
-  close_input();
-  close_output();
-  if (err_from_child_ >= 0) close(err_from_child_);
-  if (child_ > 0) {
-    kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
-  }
-}
+LiveProgram::~LiveProgram() = default;
 
 bool LiveProgram::send(std::string_view bytes, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   while (!bytes.empty()) {
-    if (to_child_ < 0) return false;
-    ssize_t put = write(to_child_, bytes.data(), bytes.size());
+    if (process_.in < 0) return false;
+    ssize_t put = write(process_.in, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(put));
       continue;
     }
     if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (left_ms(deadline) == 0) return false;
-    pollfd wanted{to_child_, POLLOUT, 0};
+    pollfd wanted{process_.in, POLLOUT, 0};
     poll(&wanted, 1, left_ms(deadline));
   }
   return true;
 }
 
 bool LiveProgram::send_repeated(char byte, long long count, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   const std::string chunk(64 * 1024, byte);
   while (count > 0) {
     std::size_t size = count < static_cast<long long>(chunk.size())
@@ -111,19 +71,16 @@ bool LiveProgram::send_repeated(char byte, long long count, int timeout_ms) {
   return true;
 }
 
-void LiveProgram::close_input() {
-  if (to_child_ >= 0) close(to_child_);
-  to_child_ = -1;
-}
+void LiveProgram::close_input() { process_.close_in(); }
 
 bool LiveProgram::read_some(int timeout_ms) {
-  if (from_child_ < 0 || output_ended_) return false;
-  pollfd wanted[2] = {{from_child_, POLLIN, 0}, {err_from_child_, POLLIN, 0}};
+  if (process_.out < 0 || output_ended_) return false;
+  pollfd wanted[2] = {{process_.out, POLLIN, 0}, {process_.err, POLLIN, 0}};
   if (poll(wanted, 2, timeout_ms) <= 0) return true;
   if (wanted[1].revents != 0) read_err();
   if (wanted[0].revents == 0) return true;
   char buffer[4096];
-  ssize_t got = read(from_child_, buffer, sizeof buffer);
+  ssize_t got = read(process_.out, buffer, sizeof buffer);
   if (got < 0 && errno == EINTR) return true;
   if (got <= 0) {
     output_ended_ = true;
@@ -135,13 +92,12 @@ bool LiveProgram::read_some(int timeout_ms) {
 }
 
 void LiveProgram::read_err() {
-  if (err_from_child_ < 0) return;
+  if (process_.err < 0) return;
   char buffer[4096];
-  ssize_t got = read(err_from_child_, buffer, sizeof buffer);
+  ssize_t got = read(process_.err, buffer, sizeof buffer);
   if (got < 0 && errno == EINTR) return;
   if (got <= 0) {
-    close(err_from_child_);
-    err_from_child_ = -1;  // poll skips it from now on
+    process_.close_err();  // poll skips it from now on
     return;
   }
   err_written_.append(buffer, static_cast<std::size_t>(got));
@@ -149,23 +105,22 @@ void LiveProgram::read_err() {
 }
 
 bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   while (out_.find(text) == std::string::npos) {
     if (left_ms(deadline) == 0 || !read_some(left_ms(deadline))) return false;
   }
   return true;
 }
 
-void LiveProgram::close_output() {
-  if (from_child_ >= 0) close(from_child_);
-  from_child_ = -1;
+void LiveProgram::close_output() { process_.close_out(); }
+
+bool LiveProgram::send_signal(int signo) {
+  return process_.pid > 0 && kill(process_.pid, signo) == 0;
 }
 
-bool LiveProgram::send_signal(int signo) { return child_ > 0 && kill(child_, signo) == 0; }
-
 long long LiveProgram::peak_memory_kib() const {
-  if (child_ <= 0) return -1;
-  std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+  if (process_.pid <= 0) return -1;
+  std::ifstream status("/proc/" + std::to_string(process_.pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
@@ -174,37 +129,31 @@ long long LiveProgram::peak_memory_kib() const {
 }
 
 int LiveProgram::wait_exit(int timeout_ms) {
-  if (child_ <= 0) return -1;
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  if (process_.pid <= 0) return -1;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   int status = 0;
   for (;;) {
-    pid_t ended = waitpid(child_, &status, WNOHANG);
-    if (ended == child_) break;
-    if (ended < 0 && errno != EINTR) return -1;
+    if (wait_child_process(process_, 0, &status)) break;
     if (left_ms(deadline) == 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, &status, 0);
-      child_ = -1;
+      kill_child_process(process_);
       return -1;
     }
     // Keeps reading, so the program never blocks on a full output pipe.
-    if (!read_some(20)) {
-      if (err_from_child_ >= 0) {
-        pollfd wanted{err_from_child_, POLLIN, 0};
-        if (poll(&wanted, 1, 20) > 0) read_err();
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+    if (read_some(20)) continue;
+    if (process_.err >= 0) {
+      pollfd wanted{process_.err, POLLIN, 0};
+      if (poll(&wanted, 1, 20) > 0) read_err();
+    } else if (wait_child_process(process_, std::min(20, left_ms(deadline)), &status)) {
+      break;
     }
   }
-  child_ = -1;
   // What it wrote last, up to the end of its streams.
   while (left_ms(deadline) > 0 && read_some(left_ms(deadline))) {
   }
-  while (err_from_child_ >= 0 && left_ms(deadline) > 0) {
-    pollfd wanted{err_from_child_, POLLIN, 0};
+  while (process_.err >= 0 && left_ms(deadline) > 0) {
+    pollfd wanted{process_.err, POLLIN, 0};
     if (poll(&wanted, 1, left_ms(deadline)) > 0) read_err();
   }
   if (WIFSIGNALED(status)) end_signal_ = WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exit_code(status);
 }

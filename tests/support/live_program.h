@@ -6,11 +6,11 @@
 // program is killed if it is still running at the end.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "support/child_process.h"
 
 class LiveProgram {
  public:
@@ -22,7 +22,7 @@ class LiveProgram {
   LiveProgram(const LiveProgram&) = delete;
   LiveProgram& operator=(const LiveProgram&) = delete;
 
-  bool started() const { return child_ > 0; }
+  bool started() const { return process_.pid > 0; }
 
   // False when the input could not be written within the time (or is closed).
   bool send(std::string_view bytes, int timeout_ms = 10000);
@@ -58,10 +58,7 @@ class LiveProgram {
   // Reads what is there of standard error, if it is captured.
   void read_err();
 
-  pid_t child_ = -1;
-  int to_child_ = -1;
-  int from_child_ = -1;
-  int err_from_child_ = -1;
+  ChildProcess process_;
   std::string written_;  // as it came
   std::string out_;
   std::string err_written_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mutex.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void on_unlocked(const Mutex& mutex) {
   if (one != mine->second.end()) mine->second.erase(one);
 }
 
-const printdesk::LockHooks kWatch = {on_locking, on_unlocked, nullptr, nullptr, nullptr};
+const printdesk::platform::LockPoints kWatch = {on_locking, on_unlocked, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -52,10 +53,10 @@ LockWatch::LockWatch() {
     held.clear();
     blocked.clear();
   }
-  printdesk::lock_hooks.store(&kWatch, std::memory_order_release);
+  fake::set_lock_points(&kWatch);
 }
 
-LockWatch::~LockWatch() { printdesk::lock_hooks.store(nullptr, std::memory_order_release); }
+LockWatch::~LockWatch() { fake::set_lock_points(nullptr); }
 
 bool LockWatch::wait_until_blocked(std::thread::id thread, int timeout_ms) {
   std::unique_lock<std::mutex> hold(watch_lock);

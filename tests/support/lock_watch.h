@@ -1,8 +1,8 @@
 // Tells a test when a thread has come to take a Mutex that another thread
 // holds, so it is about to wait there: a race test can then act knowing
 // where that thread stands, with no look at the system's threads. Watches
-// through the lock hooks (platform/mutex.h) for as long as it lives; waits
-// stay the system's own.
+// through the fake platform's lock points (platform/hooks.h) for as long as
+// it lives; waits stay the system's own.
 #pragma once
 
 #include <thread>

@@ -22,16 +22,11 @@
 #include "admin/refill.h"
 #include "admin/user_table.h"
 #include "console/input.h"
+#include "console/print_control.h"
 #include "platform/hooks.h"
 #include "printing/job_launch.h"
-#include "printing/job_queue.h"
-#include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
-#include "state/state_change.h"
 #include "support/engine_fixture.h"
 #include "support/fake_platform.h"
-#include "support/test_access.h"
 
 using namespace printdesk;
 using platform::PausePoint;
@@ -108,10 +103,10 @@ bool start_beating_thread(std::function<void()> body, std::thread::id* id) {
       id);
 }
 
-int printer_activity() {
-  MutexLock hold(printer_state_lock);
-  if (!worker_running) return kIdle;
-  return printing == 1 ? kPrinting : kStarting;
+int printer_activity(Printer& printer) {
+  MutexLock hold(printer.lock);
+  if (!printer.worker_running) return kIdle;
+  return printer.printing == 1 ? kPrinting : kStarting;
 }
 
 // Lines the worker has come to in the job it prints.
@@ -120,10 +115,10 @@ std::atomic<int> lines_into_job{0};
 // Whether a stop sent now meets a job with lines printed, or nothing prints
 // and nothing is about to: the moment a storm's stop is sent at, so that its
 // stops land in jobs whatever the threads' timing.
-bool printing_or_settled() {
-  MutexLock hold(printer_state_lock);
-  return (printing == 1 && lines_into_job.load() >= 2) ||
-         (!worker_running && job_threads_alive == 0);
+bool printing_or_settled(Printer& printer) {
+  MutexLock hold(printer.lock);
+  return (printer.printing == 1 && lines_into_job.load() >= 2) ||
+         (!printer.worker_running && printer.job_threads_alive == 0);
 }
 
 // Which lines of the script are stop requests.
@@ -138,12 +133,17 @@ std::vector<bool> stop_lines(const std::string& script) {
 }
 
 // Checks what must hold at every moment.
-bool state_is_sound() {
-  MutexLock hold(printer_state_lock);
-  if (arraysize < 0 || arraysize > kQueueRows) return false;
-  if (Real_Ink_paper[0] < 0 || Real_Ink_paper[1] < 0) return false;
-  if (Real_Ink_paper[0] > kPaperCapacity || Real_Ink_paper[1] > kInkCapacity) return false;
-  if (!worker_running && (arraysize != 0 || printing != 0 || Stop_Signal != 0)) return false;
+bool state_is_sound(Printer& printer) {
+  MutexLock hold(printer.lock);
+  if (printer.arraysize < 0 || printer.arraysize > kQueueRows) return false;
+  if (printer.Real_Ink_paper[0] < 0 || printer.Real_Ink_paper[1] < 0) return false;
+  if (printer.Real_Ink_paper[0] > kPaperCapacity || printer.Real_Ink_paper[1] > kInkCapacity) {
+    return false;
+  }
+  if (!printer.worker_running &&
+      (printer.arraysize != 0 || printer.printing != 0 || printer.Stop_Signal != 0)) {
+    return false;
+  }
   return true;
 }
 
@@ -222,7 +222,7 @@ long long StormResult::lost() const {
          static_cast<long long>(std::fabs(ink - ink_expected));
 }
 
-StormResult run_print_storm(const StormOptions& options) {
+StormResult run_print_storm(Printer& printer, const StormOptions& options) {
   StormResult result;
   result.requests = options.requests;
   std::mt19937 random(options.seed);
@@ -236,11 +236,11 @@ StormResult run_print_storm(const StormOptions& options) {
   std::string script = build_script(options.requests, random);
   const std::vector<bool> stops = stop_lines(script);
   {
-    MutexLock hold(printer_state_lock);
-    Real_Ink_paper[0] = kPaperStart;
-    Real_Ink_paper[1] = kInkStart;
+    MutexLock hold(printer.lock);
+    printer.Real_Ink_paper[0] = kPaperStart;
+    printer.Real_Ink_paper[1] = kInkStart;
   }
-  report_state_change = options.status_file ? Screen_Interface : nullptr;
+  ProgramParts parts(printer, options.program);
 
   std::atomic<std::thread::id> console_thread{};
   std::atomic<std::thread::id> refill_thread{};
@@ -255,10 +255,10 @@ StormResult run_print_storm(const StormOptions& options) {
   fake::set_thread_starter(start_beating_thread);
   // What must hold is looked at whenever the printer passes a pause point
   // or pauses for a page, by the thread that passes it.
-  fake::on_pause([&pulse, &breaks](PausePoint where) {
+  fake::on_pause([&pulse, &breaks, &printer](PausePoint where) {
     if (where == PausePoint::kJobAdmitted) lines_into_job = 0;
     if (where == PausePoint::kWorkerBeforeLine) ++lines_into_job;
-    if (!printer_state_lock.HeldByMe() && !state_is_sound()) ++breaks;
+    if (!printer.lock.held_by_me() && !state_is_sound(printer)) ++breaks;
     pulse.beat();
   });
   unsigned pacing_seed = options.seed * 7919u;
@@ -272,7 +272,7 @@ StormResult run_print_storm(const StormOptions& options) {
     static thread_local std::mt19937 pace(pacing_seed);
     if (std::this_thread::get_id() == refill_thread.load()) return;
     if (std::this_thread::get_id() != console_thread.load()) {
-      if (!state_is_sound()) ++breaks;
+      if (!state_is_sound(printer)) ++breaks;
       pulse.beat();
       unsigned long long seen = prompts.load();
       for (int yields = 0; yields < kPagePauseYields && prompts.load() == seen; ++yields) {
@@ -285,14 +285,14 @@ StormResult run_print_storm(const StormOptions& options) {
     pulse.beat();
     // The prompt before line prompt - 1 of the script.
     if (prompt - 1 < stops.size() && stops[prompt - 1]) {
-      pulse.wait_until(printing_or_settled);
+      pulse.wait_until([&printer] { return printing_or_settled(printer); });
       return;
     }
     if (prompt % 100 < 8) return;  // a burst: eight requests at once
     unsigned mode = pace() % 4;
     if (mode == 3) return;
-    pulse.wait_until([mode] {
-      int state = printer_activity();
+    pulse.wait_until([mode, &printer] {
+      int state = printer_activity(printer);
       return state == kIdle || (mode == 2 && state == kPrinting);
     });
   });
@@ -309,9 +309,9 @@ StormResult run_print_storm(const StormOptions& options) {
       double request[2] = {0, 0};
       pulse.wait_until([&] {
         if (console_done.load()) return true;
-        MutexLock hold(printer_state_lock);
-        double paper = Real_Ink_paper[0];
-        double ink = Real_Ink_paper[1];
+        MutexLock hold(printer.lock);
+        double paper = printer.Real_Ink_paper[0];
+        double ink = printer.Real_Ink_paper[1];
         // Only the refill raises the stock, so these stay within capacity.
         request[0] = paper < 3 ? 20.0 : 0.0;
         request[1] = paper >= 3 && ink < 300 ? 2777.0 : 0.0;
@@ -319,7 +319,7 @@ StormResult run_print_storm(const StormOptions& options) {
       });
       if (console_done.load()) break;
       double asked[2] = {request[0], request[1]};
-      Refill_ink_paper(ink_paper_data, request);
+      Refill_ink_paper(printer, request);
       paper_refilled += asked[0];
       ink_refilled += asked[1];
       ++result.refills;
@@ -328,12 +328,11 @@ StormResult run_print_storm(const StormOptions& options) {
 
   auto console = std::async(std::launch::async, [&] {
     console_thread = std::this_thread::get_id();
-    UserSlots slots;
-    int count = 0;
-    seed_users(slots, count);
-    set_console_text(script);
-    options.print_mode(slots, count);
-    wait_for_job_threads();
+    seed_users(printer.users);
+    fake::set_console_text(script);
+    ConsoleInput in;
+    print_mode(printer, in, parts.job_thread);
+    wait_for_job_threads(printer);
   });
   result.finished = console.wait_for(std::chrono::seconds(options.watchdog_seconds)) ==
                     std::future_status::ready;
@@ -347,7 +346,7 @@ StormResult run_print_storm(const StormOptions& options) {
   pulse.beat();
   refiller.join();
   std::string out = testing::internal::GetCapturedStdout();
-  set_console_text(std::nullopt);
+  fake::set_console_text(std::nullopt);
   fake::on_sleep(nullptr);
   fake::on_pause(nullptr);
   fake::set_thread_starter(nullptr);
@@ -366,13 +365,16 @@ StormResult run_print_storm(const StormOptions& options) {
   long long characters = 0;
   account_outputs(options.requests, &result, &sheets, &characters);
 
-  MutexLock hold(printer_state_lock);
-  result.paper = Real_Ink_paper[0];
-  result.ink = Real_Ink_paper[1];
+  MutexLock hold(printer.lock);
+  result.paper = printer.Real_Ink_paper[0];
+  result.ink = printer.Real_Ink_paper[1];
   result.paper_expected = kPaperStart + paper_refilled - static_cast<double>(sheets);
   result.ink_expected = kInkStart + ink_refilled - static_cast<double>(characters);
-  result.idle_at_end = arraysize == 0 && !worker_running && printing == 0 &&
-                       Stop_Signal == 0 && job_threads_alive == 0;
+  result.idle_at_end = printer.arraysize == 0 && !printer.worker_running &&
+                       printer.printing == 0 && printer.Stop_Signal == 0 &&
+                       printer.job_threads_alive == 0;
+  // The status file's reporter goes with the storm.
+  printer.report_state_change = nullptr;
   return result;
 }
 

@@ -5,11 +5,11 @@
 // printer's pause points or yield. Runs in the current folder.
 #pragma once
 
-#include "console/main_menu.h"
+#include "state/printer.h"
+#include "support/engine_programs.h"
 
 struct StormOptions {
-  printdesk::PrintMode print_mode = nullptr;
-  bool status_file = false;   // printdesk refreshes its status file
+  EngineProgram program = kEnginePrograms[0];
   int requests = 1000;
   unsigned seed = 1;
   double fault_chance = 0.0;  // random platform faults, see fake_platform.h
@@ -46,7 +46,9 @@ struct StormResult {
   long long lost() const;
 };
 
-StormResult run_print_storm(const StormOptions& options);
+// Runs the storm on printer, fresh as a program makes it, through the
+// program's own print mode.
+StormResult run_print_storm(printdesk::Printer& printer, const StormOptions& options);
 
 // Appends "stress NAME ..." to the file RELIABILITY_OUT names, if it is set.
 void report_storm(const char* name, const StormResult& result);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "screen/steady_ms.h"
+#include "support/real_clock.h"
 
 #if __has_include(<sys/inotify.h>)
 #include <sys/inotify.h>
@@ -54,9 +54,9 @@ bool watch_opens(FolderOpens& opens, const std::filesystem::path& folder) {
 }
 
 int count_opens(FolderOpens& opens, int for_ms) {
-  long long deadline = printdesk::steady_ms() + for_ms;
+  long long deadline = printdesk::real_steady_ms() + for_ms;
   int count = 0;
-  for (long long left; (left = deadline - printdesk::steady_ms()) > 0;) {
+  for (long long left; (left = deadline - printdesk::real_steady_ms()) > 0;) {
     count += take_opens(opens, static_cast<int>(left));
   }
   return count;

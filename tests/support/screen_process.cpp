@@ -13,29 +13,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "screen/steady_ms.h"
+#include "support/real_clock.h"
 
 namespace {
-
-// In the child: the given fds as stdout and stderr, and as stdin (/dev/null
-// when in is -1).
-[[noreturn]] void exec_child(const std::vector<std::string>& args,
-                             const std::filesystem::path& folder,
-                             const std::vector<std::string>& extra_env, int out, int err,
-                             int in = -1) {
-  ::dup2(in >= 0 ? in : ::open("/dev/null", O_RDONLY), STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
-  if (::chdir(folder.c_str()) != 0) ::_exit(127);
-  for (const std::string& setting : extra_env) ::putenv(const_cast<char*>(setting.c_str()));
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  ::execv(argv[0], argv.data());
-  ::_exit(127);
-}
-
-int exit_status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // A pipe whose ends a program started from here does not inherit.
 bool cloexec_pipe(int ends[2]) {
@@ -48,105 +28,12 @@ bool cloexec_pipe(int ends[2]) {
   return false;
 }
 
-}  // namespace
-
-FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                       const std::vector<std::string>& extra_env, int timeout_ms) {
-  FinishedRun run;
-  int out[2];
-  int err[2];
-  if (!cloexec_pipe(out)) return run;
-  if (!cloexec_pipe(err)) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return run;
-  }
-  long long started = printdesk::steady_ms();
-  pid_t child = ::fork();
-  if (child == 0) exec_child(args, folder, extra_env, out[1], err[1]);
-  ::close(out[1]);
-  ::close(err[1]);
-
-  pollfd wanted[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* into[2] = {&run.out, &run.err};
-  int open_count = 2;
-  char buffer[4096];
-  while (open_count > 0) {
-    long long left = timeout_ms - (printdesk::steady_ms() - started);
-    if (left <= 0) {
-      run.timed_out = true;
-      ::kill(child, SIGKILL);
-      break;
-    }
-    if (::poll(wanted, 2, static_cast<int>(left)) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (wanted[i].fd < 0 || wanted[i].revents == 0) continue;
-      ssize_t got = ::read(wanted[i].fd, buffer, sizeof buffer);
-      if (got <= 0) {
-        ::close(wanted[i].fd);
-        wanted[i].fd = -1;
-        --open_count;
-      } else {
-        into[i]->append(buffer, static_cast<std::size_t>(got));
-      }
-    }
-  }
-  for (pollfd& p : wanted) {
-    if (p.fd >= 0) ::close(p.fd);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.exit_status = exit_status_of(status);
-  return run;
-}
-
-LiveRun::~LiveRun() {
-  if (pid > 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  if (out_fd >= 0) ::close(out_fd);
-  if (in_fd >= 0) ::close(in_fd);
-}
-
-bool start_live(LiveRun& run, const std::vector<std::string>& args,
-                const std::filesystem::path& folder, bool with_input) {
-  int out[2];
-  int in[2] = {-1, -1};
-  if (!cloexec_pipe(out)) return false;
-  if (with_input && !cloexec_pipe(in)) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return false;
-  }
-  pid_t child = ::fork();
-  if (child == 0) exec_child(args, folder, {}, out[1], STDERR_FILENO, in[0]);
-  ::close(out[1]);
-  if (with_input) {
-    ::close(in[0]);
-    run.in_fd = in[1];
-  }
-  run.pid = child;
-  run.out_fd = out[0];
-  return child > 0;
-}
-
-bool send_input(LiveRun& run, const std::string& text) {
-  return run.in_fd >= 0 &&
-         ::write(run.in_fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-int wait_for_end(LiveRun& run, int timeout_ms) { return stop_live(run, 0, timeout_ms); }
-
-namespace {
-
 // Appends one read of what the child wrote; closes its end when it is done.
 void take_output(LiveRun& run) {
   char buffer[4096];
-  ssize_t got = ::read(run.out_fd, buffer, sizeof buffer);
+  ssize_t got = ::read(run.child.out, buffer, sizeof buffer);
   if (got <= 0) {
-    ::close(run.out_fd);
-    run.out_fd = -1;
+    run.child.close_out();
   } else {
     run.out.append(buffer, static_cast<std::size_t>(got));
   }
@@ -154,53 +41,94 @@ void take_output(LiveRun& run) {
 
 }  // namespace
 
+FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                       const std::vector<std::string>& extra_env, int timeout_ms) {
+  FinishedRun run;
+  ChildSpec spec;
+  spec.args = args;
+  spec.folder = folder;
+  spec.env = extra_env;
+  spec.in = ChildInput::kNull;
+  spec.err = ChildOutput::kPipe;
+  long long started = printdesk::real_steady_ms();
+  ChildProcess child;
+  if (!start_child_process(child, spec)) return run;
+
+  pollfd wanted[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
+  std::string* into[2] = {&run.out, &run.err};
+  int open_count = 2;
+  char buffer[4096];
+  while (open_count > 0) {
+    long long left = timeout_ms - (printdesk::real_steady_ms() - started);
+    if (left <= 0) {
+      run.timed_out = true;
+      kill_child_process(child);
+      break;
+    }
+    if (::poll(wanted, 2, static_cast<int>(left)) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (wanted[i].fd < 0 || wanted[i].revents == 0) continue;
+      ssize_t got = ::read(wanted[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        wanted[i].fd = -1;
+        --open_count;
+      } else {
+        into[i]->append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+  }
+  int status = 0;
+  if (!run.timed_out && wait_child_process(child, timeout_ms, &status)) {
+    run.exit_status = exit_code(status);
+  }
+  return run;
+}
+
+bool start_live(LiveRun& run, const std::vector<std::string>& args,
+                const std::filesystem::path& folder, bool with_input) {
+  ChildSpec spec;
+  spec.args = args;
+  spec.folder = folder;
+  spec.in = with_input ? ChildInput::kPipe : ChildInput::kNull;
+  return start_child_process(run.child, spec);
+}
+
+bool send_input(LiveRun& run, const std::string& text) {
+  return run.child.in >= 0 && ::write(run.child.in, text.data(), text.size()) ==
+                                  static_cast<ssize_t>(text.size());
+}
+
+int wait_for_end(LiveRun& run, int timeout_ms) { return stop_live(run, 0, timeout_ms); }
+
 bool wait_for_output(LiveRun& run, const std::string& text, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   for (;;) {
     std::size_t found = run.out.find(text, run.seen);
     if (found != std::string::npos) {
       run.seen = found + text.size();
       return true;
     }
-    long long left = deadline - printdesk::steady_ms();
-    if (left <= 0 || run.out_fd < 0) return false;
-    pollfd wanted{run.out_fd, POLLIN, 0};
+    long long left = deadline - printdesk::real_steady_ms();
+    if (left <= 0 || run.child.out < 0) return false;
+    pollfd wanted{run.child.out, POLLIN, 0};
     if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) continue;
     take_output(run);
   }
 }
 
-namespace {
-
-// waitpid(options) until it reports on the child: false when the deadline
-// came first.
-bool wait_for_child(const LiveRun& run, int options, int timeout_ms, int* status) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
-  for (;;) {
-    if (::waitpid(run.pid, status, options | WNOHANG) == run.pid) return true;
-    if (printdesk::steady_ms() >= deadline) return false;
-    // Nothing to block on for a child's end without a signal handler; the
-    // step is short and only taken while a test waits for that end.
-    ::usleep(5000);
-  }
-}
-
-}  // namespace
-
 bool wait_until_stopped(LiveRun& run, int timeout_ms) {
   int status = 0;
-  return run.pid > 0 && wait_for_child(run, WUNTRACED, timeout_ms, &status) && WIFSTOPPED(status);
+  return wait_child_process(run.child, timeout_ms, &status, nullptr, true) && WIFSTOPPED(status);
 }
 
 int stop_live(LiveRun& run, int signo, int timeout_ms) {
-  if (run.pid <= 0) return -1;
-  if (signo != 0) ::kill(run.pid, signo);
+  if (run.child.pid <= 0) return -1;
+  if (signo != 0) ::kill(run.child.pid, signo);
   int status = 0;
-  if (!wait_for_child(run, 0, timeout_ms, &status)) return -1;
-  run.pid = -1;
+  if (!wait_child_process(run.child, timeout_ms, &status)) return -1;
   // What it wrote last, so a test can look at all of it.
-  while (run.out_fd >= 0) take_output(run);
-  return exit_status_of(status);
+  while (run.child.out >= 0) take_output(run);
+  return exit_code(status);
 }
 
 std::filesystem::path make_temp_folder(const std::string& prefix) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 struct FinishedRun {
   std::string out;
   std::string err;
@@ -26,15 +28,9 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
                        const std::vector<std::string>& extra_env = {}, int timeout_ms = 10000);
 
 struct LiveRun {
-  pid_t pid = -1;
-  int out_fd = -1;
-  int in_fd = -1;        // the program's standard input, when it was given one
+  ChildProcess child;    // its in is the program's standard input, when given one
   std::string out;       // everything read so far
   std::size_t seen = 0;  // how far wait_for_output has matched
-  LiveRun() = default;
-  LiveRun(const LiveRun&) = delete;
-  LiveRun& operator=(const LiveRun&) = delete;
-  ~LiveRun();  // kills a program still running
 };
 
 bool start_live(LiveRun& run, const std::vector<std::string>& args,

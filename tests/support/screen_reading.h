@@ -15,7 +15,7 @@ inline constexpr std::time_t kReadingWritten = 1700000000;
 inline StatusReading reading_of(int paper, int ink, std::string head, bool printing,
                                 bool stopping, std::string next, int sheets) {
   StatusReading reading;
-  reading.kind = StatusKind::ok;
+  reading.kind = StatusKind::kOk;
   reading.status = PrinterStatus{paper, ink, std::move(head), printing, stopping,
                                  std::move(next), sheets};
   reading.written = kReadingWritten;

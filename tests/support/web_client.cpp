@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "screen/steady_ms.h"
+#include "support/real_clock.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ int connect_to(int port) {
 // request) is no failure here: its answer tells.
 void send_all(int fd, const std::string& data, long long deadline) {
   std::size_t sent = 0;
-  while (sent < data.size() && printdesk::steady_ms() < deadline) {
+  while (sent < data.size() && printdesk::real_steady_ms() < deadline) {
     pollfd wanted{fd, POLLOUT, 0};
-    if (::poll(&wanted, 1, static_cast<int>(deadline - printdesk::steady_ms())) <= 0) continue;
+    if (::poll(&wanted, 1, static_cast<int>(deadline - printdesk::real_steady_ms())) <= 0) continue;
     if ((wanted.revents & POLLOUT) == 0) return;
     ssize_t wrote = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
     if (wrote <= 0) return;
@@ -43,7 +43,7 @@ void send_all(int fd, const std::string& data, long long deadline) {
 
 // One read into text; false at the end (or a reset).
 bool read_some(int fd, std::string& text, long long deadline) {
-  long long left = deadline - printdesk::steady_ms();
+  long long left = deadline - printdesk::real_steady_ms();
   if (left <= 0) return false;
   pollfd wanted{fd, POLLIN, 0};
   if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) return true;
@@ -62,12 +62,12 @@ std::string get_request(const std::string& path, const std::string& method) {
 
 HttpAnswer ask(int port, const std::string& request, int timeout_ms) {
   HttpAnswer answer;
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   int fd = connect_to(port);
   if (fd < 0) return answer;
   send_all(fd, request, deadline);
   std::string text;
-  while (printdesk::steady_ms() < deadline) {
+  while (printdesk::real_steady_ms() < deadline) {
     if (!read_some(fd, text, deadline)) {
       answer.closed = true;
       break;
@@ -109,20 +109,20 @@ bool open_events(EventStream& stream, int port) {
 }
 
 bool wait_for_event_text(EventStream& stream, const std::string& text, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
   for (;;) {
     std::size_t found = stream.text.find(text, stream.seen);
     if (found != std::string::npos) {
       stream.seen = found + text.size();
       return true;
     }
-    if (printdesk::steady_ms() >= deadline || !read_some(stream.fd, stream.text, deadline)) return false;
+    if (printdesk::real_steady_ms() >= deadline || !read_some(stream.fd, stream.text, deadline)) return false;
   }
 }
 
 bool wait_for_stream_end(EventStream& stream, int timeout_ms) {
-  long long deadline = printdesk::steady_ms() + timeout_ms;
-  while (printdesk::steady_ms() < deadline) {
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  while (printdesk::real_steady_ms() < deadline) {
     if (!read_some(stream.fd, stream.text, deadline)) return true;
   }
   return false;

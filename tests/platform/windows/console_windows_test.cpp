@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "admin/message_charset.h"
+#include "messages/message_charset.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/windows/console_events_windows.h"
@@ -128,8 +128,7 @@ bool has_console() { return GetConsoleOutputCP() != 0; }
 TEST(ConsoleCodePage, WithoutAConsoleTheMessagesAreCp949) {
   if (has_console()) GTEST_SKIP() << "a console is attached";
   EXPECT_FALSE(platform::console_shows_utf8());
-  choose_message_charset();
-  EXPECT_EQ(message_charset(), MessageCharset::kCp949);
+  EXPECT_EQ(choose_message_charset(), MessageCharset::kCp949);
 }
 
 TEST(ConsoleCodePage, Utf8OnlyWhenTheConsoleShowsIt) {
@@ -142,12 +141,10 @@ TEST(ConsoleCodePage, Utf8OnlyWhenTheConsoleShowsIt) {
   UINT before = GetConsoleOutputCP();
   ASSERT_TRUE(SetConsoleOutputCP(CP_UTF8));
   bool on_utf8 = platform::console_shows_utf8();
-  choose_message_charset();
-  MessageCharset on_utf8_charset = message_charset();
+  MessageCharset on_utf8_charset = choose_message_charset();
   ASSERT_TRUE(SetConsoleOutputCP(949));
   bool on_korean = platform::console_shows_utf8();
-  choose_message_charset();
-  MessageCharset on_korean_charset = message_charset();
+  MessageCharset on_korean_charset = choose_message_charset();
   ASSERT_TRUE(SetConsoleOutputCP(437));
   bool on_us = platform::console_shows_utf8();
   SetConsoleOutputCP(before);

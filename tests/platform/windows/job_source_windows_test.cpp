@@ -18,7 +18,7 @@
 #include "printing/job_source.h"
 #include "printing/measure.h"
 #include "printing/print_engine.h"
-#include "state/printer_state.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 
 using namespace printdesk;
@@ -171,16 +171,16 @@ TEST_F(JobSourceWindowsTest, CrLfTextMeasuresAsItsLfText) {
 TEST_F(JobSourceWindowsTest, CrLfJobPrintsItsLinesWithCrLf) {
   write_file("crlf.txt", "first\r\nsecond\rstill second\r\nthird\r\n");
   start_capture();
-  push_Queue("userA", "crlf.txt");
-  worker_running = true;
-  print();
+  push_Queue(printer, PrintRequest{"userA", "crlf.txt"});
+  printer.worker_running = true;
+  print(printer);
   captured();
   ASSERT_EQ(output_files().size(), 1u);
   EXPECT_EQ(raw_bytes(output_files()[0]), "first\r\nsecond\rstill second\r\nthird\r\n" +
                                               std::string("2026-12-22 10:15:00\r\n"));
-  MutexLock hold(printer_state_lock);
-  EXPECT_EQ(Real_Ink_paper[1], 300000 - (6 + 20 + 6));
-  EXPECT_EQ(Real_Ink_paper[0], 99);
+  MutexLock hold(printer.lock);
+  EXPECT_EQ(printer.Real_Ink_paper[1], 300000 - (6 + 20 + 6));
+  EXPECT_EQ(printer.Real_Ink_paper[0], 99);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "printing/job_queue.h"
 #include "printing/print_engine.h"
-#include "printing/status_file.h"
-#include "state/printer_state.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 #include "support/line_ends.h"
 
@@ -26,7 +26,7 @@ std::string raw_bytes(const std::string& name) {
 using LineEndsWindowsTest = EngineTest;
 
 TEST_F(LineEndsWindowsTest, TheStatusFileEndsItsLinesWithCrLf) {
-  Screen_Interface();
+  Screen_Interface(printer, status_file);
   EXPECT_EQ(raw_bytes(kStatusFileName), "100\r\n300000\r\n\r\n0\r\n0\r\nnotexist\r\n0\r\n");
   EXPECT_EQ(read_file(kStatusFileName), "100\n300000\n\n0\n0\nnotexist\n0\n");
 }
@@ -34,9 +34,9 @@ TEST_F(LineEndsWindowsTest, TheStatusFileEndsItsLinesWithCrLf) {
 TEST_F(LineEndsWindowsTest, AnOutputFileEndsItsLinesWithCrLf) {
   write_file("memo.txt", numbered_lines(12));
   start_capture();
-  push_Queue("userA", "memo.txt");
-  worker_running = true;
-  print();
+  push_Queue(printer, PrintRequest{"userA", "memo.txt"});
+  printer.worker_running = true;
+  print(printer);
   EXPECT_EQ(captured(), "");
   ASSERT_EQ(output_files().size(), 1u);
   std::string expected = with_program_line_ends(numbered_lines(10) + stamp(0) +

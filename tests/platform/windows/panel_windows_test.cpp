@@ -50,17 +50,17 @@ class PanelWindowsTest : public testing::Test {
 TEST_F(PanelWindowsTest, TheStatusFileReadsWithItsCrLfAsNewlines) {
   write("Screen_Interface.txt", "100\r\n300000\r\n\r\n0\r\n0\r\nnotexist\r\n0\r\n");
   platform::FileRead read = platform::read_small_file(path("Screen_Interface.txt"), 4096);
-  EXPECT_EQ(read.kind, platform::FileReadKind::ok);
+  EXPECT_EQ(read.kind, platform::FileReadKind::kOk);
   EXPECT_EQ(read.text, "100\n300000\n\n0\n0\nnotexist\n0\n");
   EXPECT_GT(read.modified, 1700000000);
   EXPECT_EQ(platform::read_small_file(path("gone.txt"), 4096).kind,
-            platform::FileReadKind::missing);
+            platform::FileReadKind::kMissing);
   fs::create_directory(folder_ / "folder");
   EXPECT_EQ(platform::read_small_file(path("folder"), 4096).kind,
-            platform::FileReadKind::unreadable);
+            platform::FileReadKind::kUnreadable);
   write("big.txt", std::string(5000, 'x'));
   EXPECT_EQ(platform::read_small_file(path("big.txt"), 4096).kind,
-            platform::FileReadKind::unreadable);
+            platform::FileReadKind::kUnreadable);
 }
 
 TEST_F(PanelWindowsTest, NamesOfFolders) {
@@ -71,10 +71,10 @@ TEST_F(PanelWindowsTest, NamesOfFolders) {
   EXPECT_FALSE(platform::is_absolute_path("C:desk"));
   EXPECT_FALSE(platform::is_absolute_path("\\desk"));
   platform::PathLookup here = platform::look_up_path(path());
-  EXPECT_EQ(here.kind, platform::PathKind::folder);
+  EXPECT_EQ(here.kind, platform::PathKind::kFolder);
   write("file.txt", "x");
-  EXPECT_EQ(platform::look_up_path(path("file.txt")).kind, platform::PathKind::not_folder);
-  EXPECT_EQ(platform::look_up_path(path("gone")).kind, platform::PathKind::missing);
+  EXPECT_EQ(platform::look_up_path(path("file.txt")).kind, platform::PathKind::kNotFolder);
+  EXPECT_EQ(platform::look_up_path(path("gone")).kind, platform::PathKind::kMissing);
   // The same folder by another name (its letters in upper case): the same one.
   std::string upper = path();
   for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
@@ -97,7 +97,7 @@ TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {
   EXPECT_FALSE(woken.timed_out);
   EXPECT_TRUE(woken.notice);
   EXPECT_TRUE(platform::take_notices(watch));
-  EXPECT_EQ(platform::next_panel_signal(signals), platform::PanelSignal::none);
+  EXPECT_EQ(platform::next_panel_signal(signals), platform::PanelSignal::kNone);
 
   platform::FolderWatch looking;
   platform::start_watch(looking, path(), "Screen_Interface.txt", true);
@@ -106,25 +106,25 @@ TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {
 
 TEST_F(PanelWindowsTest, TheClaimIsAskedWithoutTakingIt) {
   platform::ClaimProbe probe;
-  EXPECT_EQ(platform::ask_folder_claim(probe, path()), platform::FolderClaim::free);
-  EXPECT_EQ(platform::ask_folder_claim(probe, path("gone")), platform::FolderClaim::no_folder);
+  EXPECT_EQ(platform::ask_folder_claim(probe, path()), platform::ClaimState::kFree);
+  EXPECT_EQ(platform::ask_folder_claim(probe, path("gone")), platform::ClaimState::kNoFolder);
   PROCESS_INFORMATION holder = start_claim_helper(folder_, L"hold");
   ASSERT_NE(holder.hProcess, nullptr);
-  platform::FolderClaim seen = platform::FolderClaim::free;
-  for (int waited = 0; waited < 10000 && seen != platform::FolderClaim::held; waited += 10) {
+  platform::ClaimState seen = platform::ClaimState::kFree;
+  for (int waited = 0; waited < 10000 && seen != platform::ClaimState::kHeld; waited += 10) {
     Sleep(10);
     seen = platform::ask_folder_claim(probe, path());
   }
-  EXPECT_EQ(seen, platform::FolderClaim::held);
+  EXPECT_EQ(seen, platform::ClaimState::kHeld);
   TerminateProcess(holder.hProcess, 9);
   WaitForSingleObject(holder.hProcess, 10000);
   CloseHandle(holder.hProcess);
   CloseHandle(holder.hThread);
-  for (int waited = 0; waited < 10000 && seen != platform::FolderClaim::free; waited += 10) {
+  for (int waited = 0; waited < 10000 && seen != platform::ClaimState::kFree; waited += 10) {
     Sleep(10);
     seen = platform::ask_folder_claim(probe, path());
   }
-  EXPECT_EQ(seen, platform::FolderClaim::free);
+  EXPECT_EQ(seen, platform::ClaimState::kFree);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
   bool hold = std::strcmp(argv[3], "hold") == 0;
   if (!hold && std::strcmp(argv[3], "try") != 0) return 3;
   if (!SetCurrentDirectoryA(argv[2])) return 2;
-  switch (printdesk::platform::try_claim_working_folder()) {
-    case printdesk::platform::ClaimResult::kClaimed:
+  switch (printdesk::platform::take_folder_claim()) {
+    case printdesk::platform::ClaimTaking::kClaimed:
       if (hold) Sleep(INFINITE);
       return 0;
-    case printdesk::platform::ClaimResult::kTaken:
+    case printdesk::platform::ClaimTaking::kTaken:
       return 1;
-    case printdesk::platform::ClaimResult::kFailed:
+    case printdesk::platform::ClaimTaking::kFailed:
       break;
   }
   return 2;

@@ -37,6 +37,7 @@ endif()
 add_executable(printdesk_screen_unit_tests screen/panel_test.cpp
   platform/windows/panel_windows_test.cpp)
 printdesk_test_code(printdesk_screen_unit_tests)
+target_include_directories(printdesk_screen_unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
   GTest::gtest_main)
 add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)

@@ -1,17 +1,22 @@
 // The status page's parts as units: the JSON of a reading (the panel's
-// words, names escaped for a page), --web's address, and the board that
-// hands each new state to the event streams.
+// words, names escaped for a page), --web's address, the board that hands
+// each new state to the event streams, and the page's files as the program
+// holds them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "screen/options.h"
 #include "screen/presence.h"
-#include "screen/web_board.h"
-#include "screen/web_json.h"
+#include "screen/web/board.h"
+#include "screen/web/json.h"
+#include "screen/web/page.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 
@@ -46,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
   std::string time = clock_time(kWritten);
-  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), Presence::running,
+  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), Presence::kRunning,
                        "/tmp/desk"),
             "{\"folder\":\"/tmp/desk\",\"status\":\"ok\",\"running\":true,\"as_of\":1700000000,"
             "\"as_of_time\":\"" + time + "\",\"presence\":\"printdesk is running; status as of " +
@@ -58,7 +63,7 @@ TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
 }
 
 TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
-  std::string json = state_json(reading_of(10, 30000, "", true, true, "", 0), Presence::unknown,
+  std::string json = state_json(reading_of(10, 30000, "", true, true, "", 0), Presence::kUnknown,
                                 "desk");
   EXPECT_NE(json.find("\"running\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"head_user\":null"), std::string::npos) << json;
@@ -75,7 +80,7 @@ TEST(WebJsonTest, NamesAsThePanelShowsThem) {
   std::string json = state_json(
       reading_of(50, 150000, std::string("<img src=x onerror=alert(1)>\x1b[2J", 32), false, false,
                  "\xff\xfe\xc3", 2),
-      Presence::absent, "f\x01<der>");
+      Presence::kAbsent, "f\x01<der>");
   EXPECT_NE(json.find("\"head_user\":\"\\u003cimg src=x onerror=alert(1)\\u003e?[2J\""),
             std::string::npos)
       << json;
@@ -86,15 +91,15 @@ TEST(WebJsonTest, NamesAsThePanelShowsThem) {
 
 TEST(WebJsonTest, NoReadingGivesNullValues) {
   StatusReading missing;
-  EXPECT_EQ(state_json(missing, Presence::absent, "desk"),
+  EXPECT_EQ(state_json(missing, Presence::kAbsent, "desk"),
             "{\"folder\":\"desk\",\"status\":\"missing\",\"running\":false,\"as_of\":null,"
             "\"as_of_time\":null,\"presence\":\"printdesk is not running in this folder\","
             "\"paper\":null,\"ink\":null,\"head_user\":null,\"printing\":null,"
             "\"stopping\":null,\"next_user\":null,\"next_sheets\":null,\"state\":null,"
             "\"paper_low\":null,\"ink_low\":null,\"paper_capacity\":100,\"ink_capacity\":300000}");
   StatusReading unreadable;
-  unreadable.kind = StatusKind::unreadable;
-  std::string json = state_json(unreadable, Presence::unknown, "desk");
+  unreadable.kind = StatusKind::kUnreadable;
+  std::string json = state_json(unreadable, Presence::kUnknown, "desk");
   EXPECT_NE(json.find("\"status\":\"unreadable\",\"running\":null,\"as_of\":null"),
             std::string::npos)
       << json;
@@ -194,6 +199,25 @@ TEST(WebBoardTest, AWaiterWakesForANewStateAndForTheClose) {
   closing.join();
   EXPECT_TRUE(got.closed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(PRINTDESK_PAGE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the build embedded is each file whole, its last byte too.
+TEST(WebPageTest, IsItsFilesAsTheyAre) {
+  struct {
+    std::string_view held;
+    const char* file;
+  } pages[] = {{page_html(), "page.html"}, {page_style(), "page.css"},
+               {page_script(), "page.js"}};
+  for (const auto& page : pages) {
+    std::string file = source_file(page.file);
+    ASSERT_FALSE(file.empty()) << page.file;
+    EXPECT_EQ(std::string(page.held), file) << page.file;
+  }
 }
 
 }  // namespace
