@@ -27,6 +27,8 @@ enum class PausePoint {
   kJobDone,                // the job in row 0 is printed (or refused, or
                            // told why not) and its files closed; it is not
                            // yet removed
+  kJobSourceLookedAt,      // a job's source was looked at and found a
+                           // regular file of the folder, not yet opened
 };
 
 void pause_point(PausePoint where);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/pause_point.h"
 #include "platform/posix/entry_name.h"
 #include "platform/posix/job_source_checks.h"
 #include "platform/system_calls.h"
@@ -61,6 +62,7 @@ SourceOpen open_job_source(const std::string& name) {
   std::string where;
   if (!folder_path(&folder) || !descriptor_path(found_fd, &where)) return failed_with_errno();
   if (!lies_inside(folder, where)) return failed(SourceRefusal::kNotInFolder);
+  pause_point(PausePoint::kJobSourceLookedAt);
 
   char same_file[64];
   std::snprintf(same_file, sizeof same_file, "/proc/self/fd/%d", found_fd);

@@ -256,8 +256,9 @@ TEST_P(ScreenWebHostileTest, ShownAsThePanelShowsItWithoutBlocking) {
       std::filesystem::create_symlink(root_ / "gone", path);
       break;
     case Plant::kLinkToAGoodFile:
-      replace_file(root_, "elsewhere.txt", kBusy, kWritten);
-      std::filesystem::create_symlink(root_ / "elsewhere.txt", path);
+      // Of the same folder: a link out of it is not read.
+      replace_file(folder_, "elsewhere.txt", kBusy, kWritten);
+      std::filesystem::create_symlink(folder_ / "elsewhere.txt", path);
       break;
     case Plant::kHalfWritten:
       replace_file(folder_, kStatus, "97\n2993");

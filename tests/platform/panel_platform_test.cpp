@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "platform/folder_watch.h"
 #include "platform/panel_signals.h"
@@ -30,7 +32,18 @@ namespace {
 constexpr std::time_t kWritten = 1700000000;
 constexpr std::size_t kLimit = 16;
 
-enum class Plant { kFile, kFolder, kFifo, kDanglingLink, kNothing, kUnderAFile };
+enum class Plant {
+  kFile,
+  kFolder,
+  kFifo,
+  kDanglingLink,
+  kNothing,
+  kUnderAFile,
+  kLinkIn,        // to a file of the same folder
+  kLinkOut,       // to a file of another folder
+  kLinkToFifo,
+  kLinkToDevice,  // /dev/null, whose open would do nothing, but another's might
+};
 
 struct ReadCase {
   const char* name;
@@ -41,12 +54,23 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-class ScreenFileReadTest : public ::testing::TestWithParam<ReadCase> {
+// A folder for the status file and another outside it.
+class ScreenFileFolders : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = make_temp_folder("screen-platform"); }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override {
+    folder_ = make_temp_folder("screen-platform");
+    outside_ = make_temp_folder("screen-platform-outside");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(outside_);
+  }
   std::filesystem::path folder_;
+  std::filesystem::path outside_;
 };
+
+class ScreenFileReadTest : public ScreenFileFolders,
+                           public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
   const ReadCase& c = GetParam();
@@ -71,6 +95,21 @@ TEST_P(ScreenFileReadTest, TellsMissingUnreadableAndOk) {
       break;
     case Plant::kNothing:
       break;
+    case Plant::kLinkIn:
+      replace_file(folder_, "elsewhere", c.content, kWritten);
+      std::filesystem::create_symlink("elsewhere", path);
+      break;
+    case Plant::kLinkOut:
+      replace_file(outside_, "elsewhere", c.content, kWritten);
+      std::filesystem::create_symlink(outside_ / "elsewhere", path);
+      break;
+    case Plant::kLinkToFifo:
+      ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0644), 0);
+      std::filesystem::create_symlink("pipe", path);
+      break;
+    case Plant::kLinkToDevice:
+      std::filesystem::create_symlink("/dev/null", path);
+      break;
   }
   FileRead read = read_small_file(path.string(), kLimit);
   EXPECT_EQ(read.kind, c.kind);
@@ -92,8 +131,57 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AFifo", Plant::kFifo, "", FileReadKind::kUnreadable},
         ReadCase{"NothingThere", Plant::kNothing, "", FileReadKind::kMissing},
         ReadCase{"ADanglingLink", Plant::kDanglingLink, "", FileReadKind::kMissing},
-        ReadCase{"UnderAFile", Plant::kUnderAFile, "", FileReadKind::kMissing}),
+        ReadCase{"UnderAFile", Plant::kUnderAFile, "", FileReadKind::kMissing},
+        // printdesk renames its file into place, so a link there is another's.
+        ReadCase{"ALinkInTheFolder", Plant::kLinkIn, "100\n300000\n", FileReadKind::kOk},
+        ReadCase{"ALinkOutOfTheFolder", Plant::kLinkOut, "100\n300000\n",
+                 FileReadKind::kUnreadable},
+        ReadCase{"ALinkToAFifo", Plant::kLinkToFifo, "", FileReadKind::kUnreadable},
+        ReadCase{"ALinkToADevice", Plant::kLinkToDevice, "", FileReadKind::kUnreadable}),
     case_name<ReadCase>);
+
+struct UnopenedCase {
+  const char* name;
+  bool through_a_link;
+};
+
+void PrintTo(const UnopenedCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenFileUnopenedTest : public ScreenFileFolders,
+                               public ::testing::WithParamInterface<UnopenedCase> {};
+
+// A FIFO in the status file's place, or a link to one, is refused without
+// being opened, as a device would be (opening one may act on it): a writer
+// stands blocked in its open of the FIFO, which any reader's open would let
+// go, while the panel looks at the name again and again.
+TEST_P(ScreenFileUnopenedTest, AFifoIsRefusedWithoutBeingOpened) {
+  std::filesystem::path fifo = folder_ / (GetParam().through_a_link ? "pipe" : "status");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  if (GetParam().through_a_link) std::filesystem::create_symlink("pipe", folder_ / "status");
+  std::promise<void> released;
+  std::future<void> writer_released = released.get_future();
+  std::thread writer([&fifo, &released] {
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    released.set_value();
+    if (fd >= 0) ::close(fd);
+  });
+  bool opened = false;
+  for (int look = 0; look < 10 && !opened; ++look) {
+    EXPECT_EQ(read_small_file((folder_ / "status").string(), kLimit).kind,
+              FileReadKind::kUnreadable);
+    opened = writer_released.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready;
+  }
+  EXPECT_FALSE(opened) << "the FIFO was opened";
+  // Lets the writer go, if no look did.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (reader >= 0) ::close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScreenFileUnopenedTest,
+                         ::testing::Values(UnopenedCase{"AtTheName", false},
+                                           UnopenedCase{"ThroughALink", true}),
+                         case_name<UnopenedCase>);
 
 // In a child: what went wrong, on standard error, and a failed exit.
 [[noreturn]] void fail_child(const std::string& why) {
