@@ -565,8 +565,8 @@ TEST_F(ScreenWebTest, HeldConnectionsDelayNoRequest) {
   for (std::size_t round = 0; round < 20; ++round) {
     send_byte_each(slow, head, round);
     auto asked = std::chrono::steady_clock::now();
-    HttpAnswer answer = ask(port, get_request("/status.json"));
-    EXPECT_EQ(answer.status, 200) << round;
+    HttpAnswer answer = ask(port, get_request("/status.json"), 2000);
+    ASSERT_EQ(answer.status, 200) << round;
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << round;
   }
   EXPECT_FALSE(closed_by_server(idle, 0, 50));
@@ -596,30 +596,35 @@ TEST_F(ScreenWebTest, AtTheBoundTheOldestIdleConnectionsGoFirst) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
-// A flood past the descriptors the server may have hides no change of the
-// file, and leaves nothing unreadable that is not: what is read during the
-// flood and after it is the file's true state.
+// A flood past the descriptors the server may have (128 here) hides no
+// change of the file, and leaves nothing unreadable that is not: what is
+// read during the flood and after it is the file's true state. The real
+// program, which holds the flood's connections for its real 5 s.
 TEST_F(ScreenWebTest, AFloodOfConnectionsHidesNoChange) {
   replace_file(folder_, kStatus, kBusy, kWritten);
   LiveRun run;
-  int port = start_as(run, kScreen, "-n 128");
+  int port = start_as(run, kRealScreen, "-n 128");
   ASSERT_GT(port, 0) << run.out;
   EventStream events;
   ASSERT_TRUE(open_events(events, port));
   ASSERT_TRUE(wait_for_event_text(events, "\"paper\":97,")) << events.text;
   {
     HeldConnections flood;
-    ASSERT_TRUE(hold_connections(flood, port, 200));
+    ASSERT_TRUE(hold_connections(flood, port, 300));
+    // Connections are taken in the order they came: once a request after
+    // the flood is answered, the whole flood has been taken.
+    HttpAnswer before = ask(port, get_request("/status.json"), 3000);
+    EXPECT_NE(before.body.find("\"paper\":97,"), std::string::npos) << before.head;
     replace_file(folder_, kStatus, kLater, kWritten + 1);
-    ASSERT_TRUE(hold_connections(flood, port, 200));
     EXPECT_TRUE(wait_for_event_text(events, "\"paper\":96,", 2000)) << events.text;
-    HttpAnswer during = ask(port, get_request("/status.json"));
+    HttpAnswer during = ask(port, get_request("/status.json"), 3000);
     EXPECT_NE(during.body.find("\"status\":\"ok\""), std::string::npos) << during.body;
     EXPECT_NE(during.body.find("\"paper\":96,"), std::string::npos) << during.body;
   }
   HttpAnswer after = ask(port, get_request("/status.json"));
   EXPECT_NE(after.body.find("\"status\":\"ok\""), std::string::npos) << after.body;
   EXPECT_NE(after.body.find("\"paper\":96,"), std::string::npos) << after.body;
+  wait_for_event_text(events, "\"paper\":96,", 500);
   EXPECT_EQ(events.text.find("\"status\":\"unreadable\""), std::string::npos) << events.text;
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
