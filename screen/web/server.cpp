@@ -6,9 +6,10 @@
 #include <ctime>
 #include <list>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/panel_clock.h"
-#include "platform/threads.h"
 #include "platform/web_loop.h"
 #include "platform/web_socket.h"
 #include "screen/web/host_names.h"
@@ -77,14 +78,6 @@ Bounds bounds_for(long descriptors) {
   return bounds;
 }
 
-// The loop's thread is done, kept by whoever outlives the other: the
-// thread, or the stop waiting for it.
-struct LoopEnd {
-  Mutex mutex;
-  CondVar changed;
-  bool ended GUARDED_BY(mutex) = false;
-};
-
 }  // namespace
 
 struct WebServer::Running {
@@ -93,7 +86,8 @@ struct WebServer::Running {
   platform::WebLoop loop;
   int listener = -1;
   Bounds bounds;
-  std::shared_ptr<LoopEnd> end = std::make_shared<LoopEnd>();
+  // Joined by the stop: nothing of the server outlives it.
+  std::thread thread;
 
   Mutex mutex;
   bool stop_asked GUARDED_BY(mutex) = false;
@@ -486,19 +480,9 @@ bool start_web_server(WebServer& server, WebBoard& board, const WebAddress& addr
     return false;
   }
   Running* serving = running.get();
-  std::shared_ptr<LoopEnd> end = running->end;
-  bool started = platform::start_thread(
-      [serving, end] {
-        serve(*serving);
-        LoopEnd& done = *end;
-        MutexLock hold(done.mutex);
-        done.ended = true;
-        // Signalled holding the lock: the stop that waits cannot free the
-        // server before this thread is done with it.
-        done.changed.signal_all();
-      },
-      nullptr);
-  if (!started) {
+  try {
+    running->thread = std::thread([serving] { serve(*serving); });
+  } catch (const std::system_error&) {
     *error = "cannot serve on " + shown +
              ": no thread could be started for the server (the system's limit of threads "
              "or of memory is reached)";
@@ -524,11 +508,7 @@ void stop_web_server(WebServer& server) {
     running.stop_asked = true;
   }
   platform::wake_web_loop(running.loop);
-  {
-    LoopEnd& end = *running.end;
-    MutexLock hold(end.mutex);
-    while (!end.ended) end.changed.wait(end.mutex);
-  }
+  running.thread.join();
   server.running.reset();
 }
 

@@ -686,6 +686,10 @@ TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
 // With no thread to be had for the server (a stack bigger than the memory
 // allowed), the program says so and ends with 1, not with an abort.
 TEST_F(ScreenWebTest, NoThreadToBeHadIsSaid) {
+  if (PRINTDESK_SANITIZED) {
+    GTEST_SKIP() << "built with a sanitizer, whose shadow memory needs more address space "
+                    "than the limit leaves";
+  }
   FinishedRun run = run_to_end({"/bin/sh", "-c", "ulimit -s 4000000 && ulimit -v 2000000 && "
                                 "exec \"$0\" --web 127.0.0.1:0 \"$1\"",
                                 kRealScreen, folder_.string()},
