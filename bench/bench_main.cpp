@@ -19,6 +19,7 @@
 #include "pacing_bench.h"
 #include "process_bench.h"
 #include "report.h"
+#include "web_bench.h"
 
 
 namespace {
@@ -172,6 +173,50 @@ void report_session(const std::string& binary, bool quick) {
   if (!small.problem.empty() || !large.problem.empty()) bench_broken = true;
 }
 
+void report_web(bool quick) {
+  if (!PRINTDESK_BENCH_WEB) {
+    add_section("printdesk_screen --web: not in this build");
+    return;
+  }
+  WebBenchSizes sizes;
+  if (quick) sizes = WebBenchSizes{100, 20, 5, 100, 2};
+  WebBenchRun run = run_web_bench(PRINTDESK_SCREEN_BINARY, sizes);
+  std::string failed = run.problem.empty() ? "" : " (FAILED: " + run.problem + ")";
+  if (!run.problem.empty()) bench_broken = true;
+  add_section("printdesk_screen --web beside " + std::to_string(sizes.idle) + " idle and " +
+              std::to_string(sizes.slow) + " slow connections held, all from 127.0.0.1" + failed);
+  add_figure("/status.json, median of " + std::to_string(sizes.requests), run.median_ms, "ms",
+             Bound::kAtMost, 100);
+  add_figure("/status.json, slowest of " + std::to_string(sizes.requests), run.worst_ms, "ms",
+             Bound::kReference, 0);
+  add_figure("requests answered", run.answered, "", Bound::kAtLeast, sizes.requests);
+  add_figure("held connections dropped meanwhile", run.held_dropped, "", Bound::kAtMost, 0);
+  add_figure("server's resident memory with them held", run.held_rss_kib / 1024.0, "MiB",
+             Bound::kAtMost, 16);
+
+  add_section("printdesk_screen --web, " + std::to_string(sizes.watchers) +
+              " event streams open at once from 127.0.0.1, " + std::to_string(sizes.changes) +
+              " changes" + failed);
+  add_figure("streams opened", run.watchers_open, "", Bound::kAtLeast, sizes.watchers);
+  add_figure("streams that saw every change", run.saw_every_change, "", Bound::kAtLeast,
+             sizes.watchers);
+  add_figure("change to a stream's having it, median", run.change_median_ms, "ms",
+             Bound::kReference, 0);
+  add_figure("change to the last stream's having it", run.change_worst_ms, "ms", Bound::kAtMost,
+             1000);
+  add_figure("server's resident memory with the streams open", run.streams_rss_kib / 1024.0,
+             "MiB", Bound::kAtMost, 32);
+  add_figure("server's CPU time per change sent to all", run.cpu_ms_per_change, "ms",
+             Bound::kAtMost, 50, "a clock tick is 10 ms");
+  add_figure("server's CPU time, streams quiet for " + std::to_string(run.idle_seconds) + " s",
+             run.idle_streams_cpu_ms, "ms", Bound::kAtMost, 50, "a clock tick is 10 ms");
+
+  add_section("printdesk_screen --web, one request of 2700 ranges of /page.js" + failed);
+  add_figure("body answered, against the script's size",
+             run.script_bytes > 0 ? static_cast<double>(run.range_bytes) / run.script_bytes : -1,
+             "x", Bound::kAtMost, 1, "the script once");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,6 +246,7 @@ int main(int argc, char** argv) {
   clear_bench_folder();
   report_pacing(quick);
   report_session(PRINTDESK_BINARY, quick);
+  report_web(quick);
   leave_bench_folder();
 
   struct utsname machine {};

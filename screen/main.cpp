@@ -84,7 +84,9 @@ int run(const std::vector<std::string>& args) {
     if (!platform::write_out(render_panel(reading, printdesk, shown, PanelStyle{}))) return 1;
     return reading.kind == StatusKind::kOk ? 0 : 1;
   }
-  if (options.action == Action::kWeb) return run_web(folder, shown, options.web, options.poll);
+  if (options.action == Action::kWeb) {
+    return run_web(folder, shown, options.web, options.web_hosts, options.poll);
+  }
   return run_live(folder, shown, options.poll);
 }
 

@@ -51,6 +51,30 @@ std::string address_text(const WebAddress& address, int port) {
   return text;
 }
 
+namespace {
+
+// A host name (letters, digits, '-' and '.') or an address (an IPv6 one
+// may come in brackets, which are dropped); whether the address is one is
+// for the server to tell.
+bool take_web_host(std::string name, Options* options, std::string* error) {
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
+    name = name.substr(1, name.size() - 2);
+  }
+  bool fits = !name.empty() && name.size() <= 253 && name.front() != '-' && name.front() != '.';
+  for (char c : name) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter && c != '-' && c != '.' && c != ':') fits = false;
+  }
+  if (!fits) {
+    *error = "--web-host wants a host name or an address, as printer.example, got '" + name + "'";
+    return false;
+  }
+  options->web_hosts.push_back(name);
+  return true;
+}
+
+}  // namespace
+
 Options parse_options(const std::vector<std::string>& args) {
   Options options;
   bool once = false;
@@ -58,12 +82,19 @@ Options parse_options(const std::vector<std::string>& args) {
   bool options_over = false;
   bool web = false;
   bool web_wanted = false;  // the next argument is --web's
+  bool host_wanted = false;  // the next argument is --web-host's
   auto bad = [&options](std::string why) {
     options.action = Action::kBadUsage;
     options.error = std::move(why);
     return options;
   };
   for (const std::string& arg : args) {
+    if (host_wanted) {
+      host_wanted = false;
+      std::string why;
+      if (!take_web_host(arg, &options, &why)) return bad(why);
+      continue;
+    }
     if (web_wanted) {
       web_wanted = false;
       std::string why;
@@ -86,6 +117,11 @@ Options parse_options(const std::vector<std::string>& args) {
       } else if (arg == "--web") {
         web = true;
         web_wanted = true;
+      } else if (arg == "--web-host") {
+        host_wanted = true;
+      } else if (arg.rfind("--web-host=", 0) == 0) {
+        std::string why;
+        if (!take_web_host(arg.substr(11), &options, &why)) return bad(why);
       } else if (arg.rfind("--web=", 0) == 0) {
         web = true;
         std::string why;
@@ -101,6 +137,8 @@ Options parse_options(const std::vector<std::string>& args) {
   }
   if (folder_given && options.folder.empty()) return bad("the folder name is empty");
   if (web_wanted) return bad("--web wants [ADDRESS:]PORT, as 8631 or 0.0.0.0:8631");
+  if (host_wanted) return bad("--web-host wants a host name or an address, as printer.example");
+  if (!web && !options.web_hosts.empty()) return bad("--web-host goes with --web");
   if (web && once) return bad("--web and --once do not go together");
   options.action = web ? Action::kWeb : once ? Action::kOnce : Action::kWatch;
   return options;
@@ -108,7 +146,7 @@ Options parse_options(const std::vector<std::string>& args) {
 
 std::string usage_text() {
   return "Usage: printdesk_screen [--once] [--poll] [FOLDER]\n"
-         "       printdesk_screen --web [ADDRESS:]PORT [--poll] [FOLDER]\n"
+         "       printdesk_screen --web [ADDRESS:]PORT [--web-host NAME]... [--poll] [FOLDER]\n"
          "Shows the status file Screen_Interface.txt that printdesk keeps in\n"
          "FOLDER (default: the current folder): paper and ink, whether it prints,\n"
          "the user at the head of the queue and the next waiting job. The panel\n"
@@ -122,7 +160,11 @@ std::string usage_text() {
          "             serve the status as a web page that follows it live, at\n"
          "             http://ADDRESS:PORT/ (ADDRESS 127.0.0.1 unless given; PORT 0\n"
          "             for any free one), with /status.json and /events for\n"
-         "             scripts, until Ctrl-C\n"
+         "             scripts, until Ctrl-C; it answers only requests that name\n"
+         "             the address they came to (or localhost, on loopback)\n"
+         "  --web-host NAME\n"
+         "             a further name the page is reached by, as a name of this\n"
+         "             machine in the office's DNS (again for more than one)\n"
          "  --help     show this help and exit\n"
          "  --version  show the version and exit\n"
          "\n"

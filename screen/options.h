@@ -1,6 +1,7 @@
 // The command line: a folder to watch, --once for one snapshot, --poll for
 // folders whose changes are not announced (network filesystems), --web for
-// the status page served over HTTP, and the usual --help and --version.
+// the status page served over HTTP (with --web-host for each further name
+// it is reached by), and the usual --help and --version.
 // Text only: no lock, nothing outside touched.
 #pragma once
 
@@ -23,6 +24,7 @@ struct Options {
   std::string folder;  // empty: the current folder
   bool poll = false;
   WebAddress web;      // for kWeb
+  std::vector<std::string> web_hosts;  // for kWeb: names from --web-host, as given
   std::string error;  // for kBadUsage: what was wrong
 };
 

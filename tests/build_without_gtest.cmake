@@ -16,7 +16,7 @@ set(configure "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${TREE}"
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 if(MODE STREQUAL "programs")
-  # Without the web page too, as where cpp-httplib is missing: --web then
+  # Without the web page too, as a Windows build is: --web then
   # says that this build has none.
   execute_process(COMMAND ${configure} -DPRINTDESK_WEB=OFF RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -16,3 +16,4 @@
 #pragma GCC poison O_PATH SEEK_DATA SEEK_HOLE st_mtim
 #pragma GCC poison inotify_init inotify_init1 inotify_add_watch inotify_rm_watch
 #pragma GCC poison signalfd signalfd_siginfo
+#pragma GCC poison epoll_create epoll_create1 epoll_ctl epoll_wait eventfd

@@ -3,11 +3,17 @@
   // The server says it is alive every 5 s; three times that in silence
   // means the stream is gone even if the browser has not noticed.
   const SILENCE_MS = 15000;
+  // A stream turned away (the server has as many as it takes): the state
+  // is asked for this often meanwhile, and the stream again after a while,
+  // not all pages at once.
+  const ASK_MS = 1000;
+  const STREAM_AGAIN_MS = 5000;
   const $ = (id) => document.getElementById(id);
   let state = null;
   let offsetMs = 0;  // the server's clock less this one
   let heard = Date.now();
   let source = null;
+  let asking = null;  // the timer that asks for /status.json while there is no stream
 
   function put(id, text) { $(id).textContent = text; }
 
@@ -99,24 +105,52 @@
 
   function clock(s) { offsetMs = s.now * 1000 - Date.now(); }
 
+  function ask() {
+    fetch('/status.json', { cache: 'no-store' })
+      .then((r) => (r.ok ? r.json() : Promise.reject(new Error(String(r.status)))))
+      .then((s) => {
+        live();
+        clock(s);
+        show(s);
+      })
+      .catch(lost);
+  }
+
+  function stopAsking() {
+    if (asking !== null) clearInterval(asking);
+    asking = null;
+  }
+
   function connect() {
     if (source) source.close();
     heard = Date.now();
-    source = new EventSource('/events');
-    source.addEventListener('status', (e) => {
+    const stream = new EventSource('/events');
+    source = stream;
+    stream.addEventListener('status', (e) => {
       const s = JSON.parse(e.data);
+      stopAsking();
       live();
       clock(s);
       show(s);
     });
-    source.addEventListener('alive', (e) => {
+    stream.addEventListener('alive', (e) => {
       live();
       clock(JSON.parse(e.data));
     });
-    source.addEventListener('error', () => {
-      lost();
-      // Closed for good (an answer that was no stream): start anew later.
-      if (source.readyState === EventSource.CLOSED) setTimeout(connect, 3000);
+    stream.addEventListener('error', () => {
+      if (stream !== source) return;
+      if (stream.readyState !== EventSource.CLOSED) {
+        // The browser connects again by itself.
+        lost();
+        return;
+      }
+      // Closed for good: an answer that was no stream, as when the server
+      // has as many streams as it takes. The state is asked for meanwhile.
+      if (asking === null) {
+        ask();
+        asking = setInterval(ask, ASK_MS);
+      }
+      setTimeout(connect, STREAM_AGAIN_MS + Math.random() * STREAM_AGAIN_MS);
     });
   }
 

@@ -1,146 +1,158 @@
 #include "screen/web/routes.h"
 
+#include <cstdio>
 #include <ctime>
-#include <memory>
-#include <string>
+#include <string_view>
 
-#include "platform/panel_clock.h"
 #include "screen/web/json.h"
 #include "screen/web/page.h"
 
 namespace printdesk {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-using httplib::Server;
-
 constexpr const char kPagePolicy[] =
     "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
     "img-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+constexpr const char kPlainText[] = "text/plain; charset=utf-8";
+// The browser tries again this soon after losing the stream.
+constexpr const char kRetry[] = "retry: 2000\n\n";
+
+const char* reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 414: return "URI Too Long";
+    case 421: return "Misdirected Request";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Error";
+  }
+}
+
+// The head of an answer: every answer is the last of its connection, and
+// none is kept by a cache or taken for another type than it says.
+std::string head(int status, std::string_view type, std::string_view extra) {
+  std::string text = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) + "\r\n";
+  text += "Content-Type: ";
+  text += type;
+  text += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
+          "Referrer-Policy: no-referrer\r\nConnection: close\r\n";
+  text += extra;
+  return text;
+}
+
+std::string whole(int status, std::string_view type, std::string_view body, bool with_body,
+                  std::string_view extra = "") {
+  std::string text = head(status, type, extra);
+  text += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  if (with_body) text += body;
+  return text;
+}
+
+bool is_http_method(const std::string& method) {
+  for (const char* known : {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE",
+                            "PATCH"}) {
+    if (method == known) return true;
+  }
+  return false;
+}
 
 bool known_path(const std::string& path) {
   return path == "/" || path == "/status.json" || path == "/events" || path == "/page.css" ||
          path == "/page.js";
 }
 
-Server::HandlerResponse refuse(Response& res, int status, const std::string& why) {
-  res.status = status;
-  res.set_content(why + "\n", "text/plain; charset=utf-8");
-  return Server::HandlerResponse::Handled;
+std::string chunk(const std::string& text) {
+  char size[24];
+  std::snprintf(size, sizeof size, "%zx\r\n", text.size());
+  return size + text + "\r\n";
 }
 
-std::string event(const char* name, const std::string& data) {
+std::string framed(const std::string& text, bool chunked) {
+  return chunked ? chunk(text) : text;
+}
+
+std::string event_text(const char* name, const std::string& data) {
   return std::string("event: ") + name + "\ndata: " + data + "\n\n";
 }
 
-std::string now_json() { return stamped_json("{}", std::time(nullptr)); }
-
-// One event stream: the state when it opens, then each new one, and an
-// alive event whenever kAliveMs pass without one.
-struct EventFeed {
-  WebBoard* board = nullptr;
-  std::uint64_t seen = 0;
-  bool started = false;
-};
-
-bool feed_events(EventFeed& feed, httplib::DataSink& sink) {
-  std::string text;
-  WebState state;
-  if (!feed.started) {
-    feed.started = true;
-    state = current_state(*feed.board);
-    // The browser tries again this soon after losing the stream.
-    text = "retry: 2000\n\n";
-  } else {
-    state = next_state(*feed.board, feed.seen,
-                       std::chrono::milliseconds(platform::panel_interval_ms(kAliveMs)));
-  }
-  if (state.closed) {
-    sink.done();
-    return true;
-  }
-  if (state.number > feed.seen) {
-    feed.seen = state.number;
-    text += event("status", stamped_json(state.json, std::time(nullptr)));
-  } else {
-    text += event("alive", now_json());
-  }
-  return sink.is_writable() && sink.write(text.data(), text.size());
-}
-
-bool take_stream(StreamCount& streams) {
-  MutexLock hold(streams.mutex);
-  if (streams.open >= kMaxStreams) return false;
-  ++streams.open;
-  return true;
-}
-
-void give_back_stream(StreamCount& streams) {
-  {
-    MutexLock hold(streams.mutex);
-    --streams.open;
-  }
-  streams.changed.signal_all();
-}
-
-void answer_events(WebBoard& board, StreamCount& streams, Response& res) {
-  if (!take_stream(streams)) {
-    res.set_header("Retry-After", "10");
-    refuse(res, 503, "too many event streams open; /status.json has the same state");
-    return;
-  }
-  auto feed = std::make_shared<EventFeed>();
-  feed->board = &board;
-  // The releaser runs once the answer is over, its last chunk written.
-  res.set_chunked_content_provider(
-      "text/event-stream",
-      [feed](std::size_t, httplib::DataSink& sink) { return feed_events(*feed, sink); },
-      [&streams](bool) { give_back_stream(streams); });
+Answer open_stream(const Request& request, WebBoard& board, bool with_body) {
+  Answer answer;
+  answer.chunked = !request.http10;
+  answer.bytes = head(200, "text/event-stream",
+                      answer.chunked ? "Transfer-Encoding: chunked\r\n\r\n" : "\r\n");
+  if (!with_body) return answer;
+  WebState state = current_state(board);
+  answer.stream = true;
+  answer.state_number = state.number;
+  answer.bytes += framed(kRetry + event_text("status", stamped_json(state.json, std::time(nullptr))),
+                         answer.chunked);
+  return answer;
 }
 
 }  // namespace
 
-bool wait_for_streams_to_end(StreamCount& streams, std::chrono::milliseconds limit) {
-  long long deadline_ms = platform::steady_ms() + limit.count();
-  MutexLock hold(streams.mutex);
-  while (streams.open > 0) {
-    long long left_ms = deadline_ms - platform::steady_ms();
-    if (left_ms <= 0) return false;
-    streams.changed.wait_for(streams.mutex, std::chrono::milliseconds(left_ms));
-  }
-  return true;
+std::string refusal(int status, const std::string& why) {
+  std::string extra;
+  if (status == 405) extra = "Allow: GET, HEAD\r\n";
+  if (status == 503) extra = "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n";
+  return whole(status, kPlainText, why + "\n", true, extra);
 }
 
-void add_routes(Server& server, WebBoard& board, StreamCount& streams) {
-  server.set_default_headers({{"Cache-Control", "no-store"},
-                              {"X-Content-Type-Options", "nosniff"},
-                              {"Referrer-Policy", "no-referrer"}});
-  server.set_pre_routing_handler([](const Request& req, Response& res) {
-    if (!known_path(req.path)) return refuse(res, 404, "not found");
-    if (req.method != "GET" && req.method != "HEAD") {
-      res.set_header("Allow", "GET, HEAD");
-      return refuse(res, 405, "method not allowed");
+Answer answer_request(const Request& request, const std::string& local_address,
+                      const HostNames& names, WebBoard& board, bool stream_place) {
+  Answer answer;
+  if (!names_this_server(request.host, local_address, names)) {
+    answer.bytes = refusal(421, "this server answers only to its own address and names");
+    return answer;
+  }
+  if (!known_path(request.path)) {
+    answer.bytes = refusal(404, "not found");
+    return answer;
+  }
+  if (!is_http_method(request.method)) {
+    answer.bytes = refusal(501, "not a method of HTTP");
+    return answer;
+  }
+  if (request.method != "GET" && request.method != "HEAD") {
+    answer.bytes = refusal(405, "method not allowed");
+    return answer;
+  }
+  bool with_body = request.method == "GET";
+  const std::string& path = request.path;
+  if (path == "/events") {
+    if (with_body && !stream_place) {
+      answer.bytes = refusal(503, "too many event streams open; /status.json has the same state");
+      return answer;
     }
-    return Server::HandlerResponse::Unhandled;
-  });
-  server.Get("/", [](const Request&, Response& res) {
-    res.set_header("Content-Security-Policy", kPagePolicy);
-    res.set_content(std::string(page_html()), "text/html; charset=utf-8");
-  });
-  server.Get("/page.css", [](const Request&, Response& res) {
-    res.set_content(std::string(page_style()), "text/css; charset=utf-8");
-  });
-  server.Get("/page.js", [](const Request&, Response& res) {
-    res.set_content(std::string(page_script()), "text/javascript; charset=utf-8");
-  });
-  server.Get("/status.json", [&board](const Request&, Response& res) {
-    res.set_content(stamped_json(current_state(board).json, std::time(nullptr)) + "\n",
-                    "application/json");
-  });
-  server.Get("/events", [&board, &streams](const Request&, Response& res) {
-    answer_events(board, streams, res);
-  });
+    return open_stream(request, board, with_body);
+  }
+  if (path == "/status.json") {
+    answer.bytes = whole(200, "application/json",
+                         stamped_json(current_state(board).json, std::time(nullptr)) + "\n",
+                         with_body);
+  } else if (path == "/page.css") {
+    answer.bytes = whole(200, "text/css; charset=utf-8", page_style(), with_body);
+  } else if (path == "/page.js") {
+    answer.bytes = whole(200, "text/javascript; charset=utf-8", page_script(), with_body);
+  } else {
+    answer.bytes = whole(200, "text/html; charset=utf-8", page_html(), with_body,
+                         std::string("Content-Security-Policy: ") + kPagePolicy + "\r\n");
+  }
+  return answer;
 }
+
+std::string stream_event(const char* name, const std::string& data, bool chunked) {
+  return framed(event_text(name, data), chunked);
+}
+
+std::string stream_end(bool chunked) { return chunked ? "0\r\n\r\n" : ""; }
+
+std::string alive_data() { return stamped_json("{}", std::time(nullptr)); }
 
 }  // namespace printdesk

@@ -6,13 +6,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "screen/options.h"
 
 namespace printdesk {
 
-// folder is read, shown is how the page names it. Returns the exit status.
+// folder is read, shown is how the page names it; web_hosts are the names
+// given with --web-host. Returns the exit status.
 int run_web(const std::string& folder, const std::string& shown, const WebAddress& address,
-            bool poll_only);
+            const std::vector<std::string>& web_hosts, bool poll_only);
 
 }  // namespace printdesk

@@ -1,18 +1,25 @@
 // printdesk_screen --web, the real binary on a port of its own choosing:
 // every path's and method's answer, the state as JSON with names escaped,
-// requests too big or too slow refused, the event stream following the
-// file and printdesk's lock (with change notices and with --poll), hostile
-// status files shown the way the panel shows them without blocking
-// anything, a port already taken, the command line, and the stop. The test
-// build with a tenth of each interval (printdesk_screen_scaled) serves: a
-// request may take half a second, and a quiet stream is alive every half
-// second; the program itself answers the command line.
+// requests too big or too slow refused (and answered), only its own names
+// answered, the handlers' bytes whatever ranges or encodings are asked for,
+// the event stream following the file and printdesk's lock (with change
+// notices and with --poll), hostile status files shown the way the panel
+// shows them without blocking anything, a port already taken, the command
+// line, and the stop. Beside hostile clients: connections held idle or
+// slow, a flood past the descriptors the server may have (a limit set in a
+// child shell), many watchers, streams whose reader reads nothing, streams
+// past their bound, and no thread to be had. The test build with a tenth
+// of each interval (printdesk_screen_scaled) serves where the intervals
+// need not be the real ones: a request may take half a second, and a quiet
+// stream is alive every half second; the program itself answers the
+// command line and holds connections for its real 5 s.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -48,7 +55,17 @@ class ScreenWebTest : public ::testing::Test {
 
   // Starts the server; the port it chose, 0 when it did not start.
   int start(LiveRun& run, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{kScreen, "--web", "127.0.0.1:0"};
+    return start_as(run, kScreen, "", extra);
+  }
+
+  // The same with binary, under the shell's limits (ulimit's options,
+  // as "-n 128"), when given.
+  int start_as(LiveRun& run, const std::string& binary, const std::string& limits,
+               const std::vector<std::string>& extra = {}, const std::string& at = "127.0.0.1:0") {
+    std::vector<std::string> args{binary, "--web", at};
+    if (!limits.empty()) {
+      args.insert(args.begin(), {"/bin/sh", "-c", "ulimit " + limits + " && exec \"$0\" \"$@\""});
+    }
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(folder_.string());
     if (!start_live(run, args, root_) || !wait_for_output(run, " (Ctrl-C stops)\n")) return 0;
@@ -136,6 +153,10 @@ TEST_P(ScreenWebAnswerTest, Answers) {
   }
   if (a.status == 200) {
     EXPECT_EQ(header_value(answer.head, "X-Content-Type-Options"), "nosniff");
+    // HEAD's tells the size GET would have.
+    if (a.body_has[0] != '\0') {
+      EXPECT_EQ(header_value(answer.head, "Content-Length"), std::to_string(answer.body.size()));
+    }
   }
   // Still serving after any of them.
   EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
@@ -176,28 +197,59 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"Delete", get_request("/", "DELETE"), 405, "", "method not allowed"},
         Answer{"Options", get_request("/status.json", "OPTIONS"), 405, "", "method not allowed"},
         Answer{"PostToAnUnknownPath", get_request("/nope", "POST"), 404, "", "not found"},
-        Answer{"NoMethodAtAll", get_request("/", "BREW"), 400, "", ""},
-        Answer{"NotHttp", "hello\r\n\r\n", 400, "", ""},
-        Answer{"TooManyHeaders", with_headers(2000, 20), 400, "", ""},
-        Answer{"HeadersTooBigTogether", with_headers(30, 1000), 400, "", ""},
-        Answer{"AHeaderTooLong", with_headers(1, 9000), 400, "", ""},
-        Answer{"APathTooLong", get_request("/" + std::string(9000, 'a')), 414, "", ""},
+        Answer{"NoMethodAtAll", get_request("/", "BREW"), 501, "", "not a method"},
+        Answer{"NotHttp", "hello\r\n\r\n", 400, "text/plain; charset=utf-8", "not an HTTP request"},
+        Answer{"NoHost", "GET /status.json HTTP/1.1\r\n\r\n", 400, "", "no Host"},
+        Answer{"TooManyHeaders", with_headers(2000, 20), 431, "", "too many header lines"},
+        Answer{"HeadersTooBigTogether", with_headers(30, 1000), 431, "", "too large"},
+        Answer{"AHeaderTooLong", with_headers(1, 9000), 431, "", "too large"},
+        Answer{"APathTooLong", get_request("/" + std::string(9000, 'a')), 414, "", "too long"},
+        Answer{"ARequestLineOf16400", get_request("/" + std::string(16400, 'a')), 414, "",
+               "too long"},
+        Answer{"ARequestLineOfAMegabyte", get_request("/" + std::string(1 << 20, 'a')), 414, "",
+               "too long"},
         Answer{"ABodyOfAGetNotRead",
                "GET /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n" +
                    std::string(100000, 'x'),
                200, "application/json", "\"paper\":97"}),
     case_name<Answer>);
 
-// A request that never comes whole holds a thread for no longer than the
-// time a request may take: 5 s, a tenth of it here, given up well before
-// 8 s (a tenth of that).
+// A request that never comes whole is given up once the time a head may
+// take is over: 5 s, a tenth of it here, well before 8 s (a tenth of
+// that). One that sent a part is told so (408), one that sent nothing is
+// only closed.
 TEST_F(ScreenWebTest, ARequestTooSlowIsGivenUp) {
   LiveRun run;
   int port = start(run);
   ASSERT_GT(port, 0) << run.out;
+  for (const char* part : {"GET /status.json HTTP/1.1\r\n", ""}) {
+    auto started = std::chrono::steady_clock::now();
+    HttpAnswer answer = ask(port, part, 15000);
+    EXPECT_TRUE(answer.closed) << part;
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(8000 / kScreenIntervalDivisor))
+        << part;
+    EXPECT_EQ(answer.status, part[0] == '\0' ? 0 : 408) << answer.head;
+  }
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// A byte a second is no way to keep a connection: the head's time is for
+// the whole head.
+TEST_F(ScreenWebTest, AHeadSentSlowlyIsGivenUpInTime) {
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  HeldConnections slow;
+  ASSERT_TRUE(hold_connections(slow, port, 1));
+  const std::string head = "GET /status.json HTTP/1.1\r\nX-Slow: " + std::string(100, 'y');
   auto started = std::chrono::steady_clock::now();
-  HttpAnswer answer = ask(port, "GET /status.json HTTP/1.1\r\n", 15000);
-  EXPECT_TRUE(answer.closed);
+  bool closed = false;
+  for (std::size_t at = 0; at < head.size() && !closed; ++at) {
+    send_byte_each(slow, head, at);
+    closed = closed_by_server(slow, 0, 20);
+  }
+  EXPECT_TRUE(closed);
   EXPECT_LT(std::chrono::steady_clock::now() - started,
             std::chrono::milliseconds(8000 / kScreenIntervalDivisor));
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
@@ -348,27 +400,37 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScreenWebEventsTest,
                          ::testing::Values(Mode{"Notices", {}}, Mode{"Poll", {"--poll"}}),
                          case_name<Mode>);
 
-// Streams are bounded so that the rest is always answered.
+// Streams are bounded (to half the connections the descriptors allow: 24
+// of the 48 that 64 leave here) so that the rest is always answered; one
+// more is told when to try again, and a stream closed gives its place back
+// at once.
 TEST_F(ScreenWebTest, TooManyStreamsAreTurnedAway) {
-  constexpr int kMaxStreams = 8;
+  constexpr int kMostTried = 100;
   LiveRun run;
-  int port = start(run);
+  int port = start_as(run, kScreen, "-n 64");
   ASSERT_GT(port, 0) << run.out;
   std::vector<std::unique_ptr<EventStream>> streams;
-  for (int i = 0; i < kMaxStreams; ++i) {
-    streams.push_back(std::make_unique<EventStream>());
-    ASSERT_TRUE(open_events(*streams.back(), port));
-    ASSERT_TRUE(wait_for_event_text(*streams.back(), "event: status")) << i;
+  std::string refused;
+  for (int i = 0; i < kMostTried && refused.empty(); ++i) {
+    auto stream = std::make_unique<EventStream>();
+    ASSERT_TRUE(open_events(*stream, port));
+    ASSERT_TRUE(wait_for_event_text(*stream, "\r\n\r\n")) << i;
+    if (stream->text.rfind("HTTP/1.1 200 ", 0) == 0) {
+      streams.push_back(std::move(stream));
+    } else {
+      wait_for_stream_end(*stream, 2000);
+      refused = stream->text;
+    }
   }
-  HttpAnswer refused = ask(port, get_request("/events"));
-  EXPECT_EQ(refused.status, 503) << refused.head;
-  EXPECT_NE(refused.body.find("too many event streams"), std::string::npos) << refused.body;
+  EXPECT_EQ(streams.size(), 24u);
+  EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
+  EXPECT_NE(refused.find("\r\nRetry-After: 5\r\n"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("too many event streams open; /status.json has the same state"),
+            std::string::npos)
+      << refused;
   EXPECT_EQ(ask(port, get_request("/status.json")).status, 200);
-  // A stream closed gives its place back, at its next alive event at the
-  // latest: 5 s, a tenth of it here, well before 8 s (a tenth of that).
   streams.pop_back();
-  auto deadline = std::chrono::steady_clock::now() +
-                  std::chrono::milliseconds(8000 / kScreenIntervalDivisor);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   for (;;) {
     EventStream attempt;
     ASSERT_TRUE(open_events(attempt, port));
@@ -376,6 +438,268 @@ TEST_F(ScreenWebTest, TooManyStreamsAreTurnedAway) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << attempt.text;
   }
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+struct HostCase {
+  const char* name;
+  std::string request;  // PORT stands for the server's port
+  int status;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWebHostTest : public ScreenWebTest, public ::testing::WithParamInterface<HostCase> {};
+
+std::string with_port(std::string text, int port) {
+  for (std::size_t at; (at = text.find("PORT")) != std::string::npos;) {
+    text.replace(at, 4, std::to_string(port));
+  }
+  return text;
+}
+
+// A page of another origin that reaches the server under a name of its
+// own (DNS rebinding) gets no state, no page and no stream.
+TEST_P(ScreenWebHostTest, OnlyItsOwnNamesAreAnswered) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  HttpAnswer answer = ask(port, with_port(GetParam().request, port));
+  EXPECT_EQ(answer.status, GetParam().status) << answer.head;
+  if (GetParam().status != 200) {
+    for (const char* secret : {"paper", folder_.c_str(), "userA", "<html", "event:"}) {
+      EXPECT_EQ(answer.body.find(secret), std::string::npos) << secret << " in " << answer.body;
+    }
+  }
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ScreenWebHostTest,
+    ::testing::Values(
+        HostCase{"Address", get_request("/status.json", "GET", "127.0.0.1:PORT"), 200},
+        HostCase{"Localhost", get_request("/status.json", "GET", "localhost:PORT"), 200},
+        HostCase{"LocalhostInCapitals", get_request("/", "GET", "LOCALHOST:PORT"), 200},
+        HostCase{"ForeignName", get_request("/status.json", "GET", "evil.example:PORT"), 421},
+        HostCase{"ForeignNameWithoutPort", get_request("/status.json", "GET", "evil.example"), 421},
+        HostCase{"ForeignNameForThePage", get_request("/", "GET", "evil.example:PORT"), 421},
+        HostCase{"ForeignNameForTheStream", get_request("/events", "GET", "evil.example:PORT"), 421},
+        HostCase{"AnotherAddress", get_request("/status.json", "GET", "127.0.0.2:PORT"), 421},
+        HostCase{"Ipv6Loopback", get_request("/status.json", "GET", "[::1]:PORT"), 421},
+        HostCase{"ForeignTarget",
+                 "GET http://evil.example:PORT/status.json HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n",
+                 421},
+        HostCase{"OwnTarget",
+                 "GET http://127.0.0.1:PORT/status.json HTTP/1.1\r\nHost: evil.example\r\n\r\n", 200},
+        HostCase{"TwoHosts",
+                 "GET /status.json HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nHost: evil.example\r\n\r\n",
+                 400},
+        HostCase{"NoHost", "GET /status.json HTTP/1.1\r\n\r\n", 400}),
+    case_name<HostCase>);
+
+// A server on another address answers to it and to the names given with
+// --web-host, and to no other (a loopback one still to localhost).
+TEST_F(ScreenWebTest, AnAddedNameIsAnswered) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start_as(run, kScreen, "", {"--web-host", "Printer.Office"}, "127.0.0.2:0");
+  ASSERT_GT(port, 0) << run.out;
+  EXPECT_NE(run.out.find(" at http://127.0.0.2:" + std::to_string(port) + "/ "), std::string::npos)
+      << run.out;
+  auto status_for = [port](const std::string& host) {
+    return ask_over(connect_to_server(port, "127.0.0.2"), get_request("/status.json", "GET", host))
+        .status;
+  };
+  EXPECT_EQ(status_for("printer.office:" + std::to_string(port)), 200);
+  EXPECT_EQ(status_for("127.0.0.2:" + std::to_string(port)), 200);
+  EXPECT_EQ(status_for("localhost:" + std::to_string(port)), 200);
+  EXPECT_EQ(status_for("127.0.0.1:" + std::to_string(port)), 421);
+  EXPECT_EQ(status_for("office:" + std::to_string(port)), 421);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// Ranges and encodings asked for change nothing: each answer is the
+// handler's bytes once, whole, as they are.
+TEST_F(ScreenWebTest, TheHandlersBytesWhateverIsAsked) {
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  std::string ranges = "bytes=0-";
+  for (int i = 1; i < 2700; ++i) ranges += ",0-";
+  for (const char* path : {"/page.js", "/", "/page.css"}) {
+    HttpAnswer plain = ask(port, get_request(path));
+    ASSERT_EQ(plain.status, 200) << path;
+    std::string asked = "GET " + std::string(path) +
+                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: " + ranges +
+                        "\r\nAccept-Encoding: gzip, deflate, br\r\n\r\n";
+    HttpAnswer answer = ask(port, asked);
+    EXPECT_EQ(answer.status, 200) << path << answer.head;
+    EXPECT_EQ(answer.body, plain.body) << path;
+    EXPECT_EQ(header_value(answer.head, "Content-Range"), "") << path;
+    EXPECT_EQ(header_value(answer.head, "Content-Encoding"), "") << path;
+    EXPECT_EQ(header_value(answer.head, "Accept-Ranges"), "") << path;
+  }
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port, 0,
+                          "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip\r\n\r\n"));
+  ASSERT_TRUE(wait_for_event_text(events, "event: status\ndata: {")) << events.text;
+  EXPECT_EQ(header_value(events.text, "Content-Encoding"), "");
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// 1000 connections that send nothing and 200 that send a byte now and
+// then cost the program no service: each of 20 requests beside them is
+// answered at once (within a loose bound here; make bench measures it),
+// and the held ones are still held, not dropped to make room. The real
+// program, whose heads may take their real 5 s.
+TEST_F(ScreenWebTest, HeldConnectionsDelayNoRequest) {
+  raise_own_descriptor_limit();
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start_as(run, kRealScreen, "");
+  ASSERT_GT(port, 0) << run.out;
+  HeldConnections idle;
+  HeldConnections slow;
+  ASSERT_TRUE(hold_connections(idle, port, 1000));
+  ASSERT_TRUE(hold_connections(slow, port, 200));
+  const std::string head = "GET /status.json HTTP/1.1\r\nX-Slow: ";
+  for (std::size_t round = 0; round < 20; ++round) {
+    send_byte_each(slow, head, round);
+    auto asked = std::chrono::steady_clock::now();
+    HttpAnswer answer = ask(port, get_request("/status.json"), 2000);
+    ASSERT_EQ(answer.status, 200) << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << round;
+  }
+  EXPECT_FALSE(closed_by_server(idle, 0, 50));
+  EXPECT_FALSE(closed_by_server(idle, 999, 50));
+  EXPECT_FALSE(closed_by_server(slow, 0, 50));
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// Past the connections its descriptors allow (128 less a spare: 96), the
+// server closes the oldest connection that has sent no whole head for each
+// new one, so that a client that asks at once is answered, though every
+// connection comes from the one address.
+TEST_F(ScreenWebTest, AtTheBoundTheOldestIdleConnectionsGoFirst) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start_as(run, kRealScreen, "-n 128");
+  ASSERT_GT(port, 0) << run.out;
+  HeldConnections idle;
+  ASSERT_TRUE(hold_connections(idle, port, 300));
+  HttpAnswer answer = ask(port, get_request("/status.json"));
+  EXPECT_EQ(answer.status, 200) << answer.head;
+  EXPECT_NE(answer.body.find("\"paper\":97"), std::string::npos) << answer.body;
+  // Taken in the order they came, so all were taken before the request.
+  EXPECT_TRUE(closed_by_server(idle, 0, 2000));
+  EXPECT_TRUE(closed_by_server(idle, 150, 2000));
+  EXPECT_FALSE(closed_by_server(idle, 299, 50));
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// A flood past the descriptors the server may have (128 here) hides no
+// change of the file, and leaves nothing unreadable that is not: what is
+// read during the flood and after it is the file's true state. The real
+// program, which holds the flood's connections for its real 5 s.
+TEST_F(ScreenWebTest, AFloodOfConnectionsHidesNoChange) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start_as(run, kRealScreen, "-n 128");
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  ASSERT_TRUE(wait_for_event_text(events, "\"paper\":97,")) << events.text;
+  {
+    HeldConnections flood;
+    ASSERT_TRUE(hold_connections(flood, port, 300));
+    // Connections are taken in the order they came: once a request after
+    // the flood is answered, the whole flood has been taken.
+    HttpAnswer before = ask(port, get_request("/status.json"), 3000);
+    EXPECT_NE(before.body.find("\"paper\":97,"), std::string::npos) << before.head;
+    replace_file(folder_, kStatus, kLater, kWritten + 1);
+    EXPECT_TRUE(wait_for_event_text(events, "\"paper\":96,", 2000)) << events.text;
+    HttpAnswer during = ask(port, get_request("/status.json"), 3000);
+    EXPECT_NE(during.body.find("\"status\":\"ok\""), std::string::npos) << during.body;
+    EXPECT_NE(during.body.find("\"paper\":96,"), std::string::npos) << during.body;
+  }
+  HttpAnswer after = ask(port, get_request("/status.json"));
+  EXPECT_NE(after.body.find("\"status\":\"ok\""), std::string::npos) << after.body;
+  EXPECT_NE(after.body.find("\"paper\":96,"), std::string::npos) << after.body;
+  wait_for_event_text(events, "\"paper\":96,", 500);
+  EXPECT_EQ(events.text.find("\"status\":\"unreadable\""), std::string::npos) << events.text;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// A whole office watching: every stream sees the change.
+TEST_F(ScreenWebTest, ManyWatchersEachSeeAChange) {
+  constexpr int kWatchers = 300;
+  raise_own_descriptor_limit();
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  std::vector<std::unique_ptr<EventStream>> watchers;
+  for (int i = 0; i < kWatchers; ++i) {
+    watchers.push_back(std::make_unique<EventStream>());
+    ASSERT_TRUE(open_events(*watchers.back(), port)) << i;
+  }
+  for (int i = 0; i < kWatchers; ++i) {
+    ASSERT_TRUE(wait_for_event_text(*watchers[i], "\"paper\":97,")) << i << watchers[i]->text;
+  }
+  replace_file(folder_, kStatus, kLater, kWritten + 1);
+  int saw = 0;
+  for (int i = 0; i < kWatchers; ++i) {
+    if (wait_for_event_text(*watchers[i], "\"paper\":96,", 5000)) ++saw;
+  }
+  EXPECT_EQ(saw, kWatchers);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// Streams whose readers read nothing hoard nothing: others are served
+// beside them, and each is closed once what waits to go out to it passes
+// its bound (events of names of 100 KB here, so that a few pass it).
+TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
+  replace_file(folder_, kStatus, kBusy, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  std::vector<std::unique_ptr<EventStream>> silent;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(std::make_unique<EventStream>());
+    ASSERT_TRUE(open_events(*silent.back(), port, 4096)) << i;
+  }
+  EventStream reader;
+  ASSERT_TRUE(open_events(reader, port));
+  ASSERT_TRUE(wait_for_event_text(reader, "\"paper\":97,")) << reader.text;
+  for (char mark : {'a', 'b', 'c', 'd'}) {
+    std::string name(100000, mark);
+    replace_file(folder_, kStatus, "50\n150000\n" + name + "\n1\n0\nuserB\n1\n", kWritten);
+    EXPECT_TRUE(wait_for_event_text(reader, "\"head_user\":\"" + name + "\"", 5000)) << mark;
+  }
+  for (std::size_t i = 0; i < silent.size(); ++i) {
+    EXPECT_TRUE(wait_for_stream_end(*silent[i], 5000)) << i;
+  }
+  replace_file(folder_, kStatus, kLater, kWritten + 1);
+  EXPECT_TRUE(wait_for_event_text(reader, "\"paper\":96,", 2000));
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// With no thread to be had for the server (a stack bigger than the memory
+// allowed), the program says so and ends with 1, not with an abort.
+TEST_F(ScreenWebTest, NoThreadToBeHadIsSaid) {
+  if (PRINTDESK_SANITIZED) {
+    GTEST_SKIP() << "built with a sanitizer, whose shadow memory needs more address space "
+                    "than the limit leaves";
+  }
+  FinishedRun run = run_to_end({"/bin/sh", "-c", "ulimit -s 4000000 && ulimit -v 2000000 && "
+                                "exec \"$0\" --web 127.0.0.1:0 \"$1\"",
+                                kRealScreen, folder_.string()},
+                               root_);
+  EXPECT_EQ(run.exit_status, 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("printdesk_screen: cannot serve on 127.0.0.1:"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("no thread could be started"), std::string::npos) << run.err;
 }
 
 // Ctrl-C, TERM or a hang-up end it at once, open streams and a request

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,18 +14,11 @@
 
 namespace {
 
-int connect_to(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+bool address_of(const std::string& text, int port, sockaddr_in* address) {
+  *address = sockaddr_in{};
+  address->sin_family = AF_INET;
+  address->sin_port = htons(static_cast<std::uint16_t>(port));
+  return ::inet_pton(AF_INET, text.c_str(), &address->sin_addr) == 1;
 }
 
 // Sends what the server takes; a server that stops reading (a refused
@@ -47,7 +41,7 @@ bool read_some(int fd, std::string& text, long long deadline) {
   if (left <= 0) return false;
   pollfd wanted{fd, POLLIN, 0};
   if (::poll(&wanted, 1, static_cast<int>(left)) <= 0) return true;
-  char buffer[4096];
+  char buffer[65536];
   ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
   if (got <= 0) return false;
   text.append(buffer, static_cast<std::size_t>(got));
@@ -56,15 +50,43 @@ bool read_some(int fd, std::string& text, long long deadline) {
 
 }  // namespace
 
-std::string get_request(const std::string& path, const std::string& method) {
-  return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: printdesk-test\r\n\r\n";
+std::string get_request(const std::string& path, const std::string& method,
+                        const std::string& host) {
+  return method + " " + path + " HTTP/1.1\r\nHost: " + host +
+         "\r\nUser-Agent: printdesk-test\r\n\r\n";
+}
+
+int connect_to_server(int port, const std::string& to, const std::string& from,
+                      int receive_bytes) {
+  sockaddr_in server{};
+  if (!address_of(to, port, &server)) return -1;
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (receive_bytes > 0) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_bytes, sizeof receive_bytes);
+  }
+  sockaddr_in client{};
+  if (!from.empty() && (!address_of(from, 0, &client) ||
+                        ::bind(fd, reinterpret_cast<sockaddr*>(&client), sizeof client) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 HttpAnswer ask(int port, const std::string& request, int timeout_ms) {
+  int fd = connect_to_server(port);
+  if (fd < 0) return HttpAnswer{};
+  return ask_over(fd, request, timeout_ms);
+}
+
+HttpAnswer ask_over(int fd, const std::string& request, int timeout_ms) {
   HttpAnswer answer;
   long long deadline = printdesk::real_steady_ms() + timeout_ms;
-  int fd = connect_to(port);
-  if (fd < 0) return answer;
   send_all(fd, request, deadline);
   std::string text;
   while (printdesk::real_steady_ms() < deadline) {
@@ -100,12 +122,12 @@ EventStream::~EventStream() {
   if (fd >= 0) ::close(fd);
 }
 
-bool open_events(EventStream& stream, int port) {
-  stream.fd = connect_to(port);
+bool open_events(EventStream& stream, int port, int receive_bytes, const std::string& request) {
+  stream.fd = connect_to_server(port, "127.0.0.1", "", receive_bytes);
   if (stream.fd < 0) return false;
-  std::string request = get_request("/events");
-  return ::send(stream.fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-         static_cast<ssize_t>(request.size());
+  std::string asked = request.empty() ? get_request("/events") : request;
+  return ::send(stream.fd, asked.data(), asked.size(), MSG_NOSIGNAL) ==
+         static_cast<ssize_t>(asked.size());
 }
 
 bool wait_for_event_text(EventStream& stream, const std::string& text, int timeout_ms) {
@@ -116,7 +138,9 @@ bool wait_for_event_text(EventStream& stream, const std::string& text, int timeo
       stream.seen = found + text.size();
       return true;
     }
-    if (printdesk::real_steady_ms() >= deadline || !read_some(stream.fd, stream.text, deadline)) return false;
+    if (printdesk::real_steady_ms() >= deadline || !read_some(stream.fd, stream.text, deadline)) {
+      return false;
+    }
   }
 }
 
@@ -128,8 +152,44 @@ bool wait_for_stream_end(EventStream& stream, int timeout_ms) {
   return false;
 }
 
+HeldConnections::~HeldConnections() {
+  for (int fd : fds) ::close(fd);
+}
+
+bool hold_connections(HeldConnections& held, int port, int count) {
+  for (int i = 0; i < count; ++i) {
+    int fd = connect_to_server(port);
+    if (fd < 0) return false;
+    held.fds.push_back(fd);
+  }
+  return true;
+}
+
+void send_byte_each(HeldConnections& held, const std::string& text, std::size_t at) {
+  for (int fd : held.fds) ::send(fd, text.data() + at % text.size(), 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+bool closed_by_server(HeldConnections& held, std::size_t index, int timeout_ms) {
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  std::string text;
+  for (;;) {
+    if (!read_some(held.fds[index], text, deadline)) return printdesk::real_steady_ms() < deadline;
+    if (printdesk::real_steady_ms() >= deadline) return false;
+  }
+}
+
+void raise_own_descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int port_in(const std::string& out) {
-  std::size_t at = out.find("http://127.0.0.1:");
+  std::size_t at = out.find("http://");
   if (at == std::string::npos) return 0;
-  return std::atoi(out.c_str() + at + 17);
+  std::size_t slash = out.find('/', at + 7);
+  std::size_t colon = out.rfind(':', slash);
+  if (slash == std::string::npos || colon == std::string::npos || colon < at + 7) return 0;
+  return std::atoi(out.c_str() + colon + 1);
 }

@@ -98,9 +98,9 @@ TEST_F(JobSourceWindowsTest, LongAndUnicodeNamesOpenAndPrint) {
     EXPECT_EQ(opened.refusal, SourceRefusal::kNone) << platform::error_text(opened.error);
   }
   start_capture();
-  push_Queue("userA", long_name);
-  worker_running = true;
-  print();
+  push_Queue(printer, PrintRequest{"userA", long_name});
+  printer.worker_running = true;
+  print(printer);
   EXPECT_EQ(captured(), "");
   ASSERT_EQ(output_files().size(), 1u);
   EXPECT_EQ(without_stamps(read_file(output_files()[0])), numbered_lines(12));

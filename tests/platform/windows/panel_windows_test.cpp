@@ -145,15 +145,15 @@ TEST_F(PanelWindowsTest, LongAndUnicodeFolderNamesWork) {
   std::u8string utf8 = fs::path(deep.substr(4)).u8string();  // without the "\\?\"
   std::string folder(utf8.begin(), utf8.end());
   ASSERT_GT(folder.size(), 300u);
-  EXPECT_EQ(platform::look_up_path(folder).kind, platform::PathKind::folder);
+  EXPECT_EQ(platform::look_up_path(folder).kind, platform::PathKind::kFolder);
   platform::FileRead read = platform::read_small_file(folder + "/Screen_Interface.txt", 4096);
-  EXPECT_EQ(read.kind, platform::FileReadKind::ok);
+  EXPECT_EQ(read.kind, platform::FileReadKind::kOk);
   EXPECT_EQ(read.text, "100\n300000\n\n0\n0\nnotexist\n0\n");
   platform::FolderWatch watch;
   platform::start_watch(watch, folder, "Screen_Interface.txt", false);
   EXPECT_TRUE(platform::watching(watch));
   platform::ClaimProbe probe;
-  EXPECT_EQ(platform::ask_folder_claim(probe, folder), platform::FolderClaim::free);
+  EXPECT_EQ(platform::ask_folder_claim(probe, folder), platform::ClaimState::kFree);
 }
 
 TEST_F(PanelWindowsTest, AChangeInTheFolderWakesTheWait) {

@@ -1,7 +1,8 @@
 // The status page's parts as units: the JSON of a reading (the panel's
 // words, names escaped for a page), --web's address, the board that hands
-// each new state to the event streams, and the page's files as the program
-// holds them.
+// each new state to the event streams, a request's head read as it comes,
+// the names the server answers to, its answers, and the page's files as
+// the program holds them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,13 +11,15 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "screen/options.h"
 #include "screen/presence.h"
 #include "screen/web/board.h"
+#include "screen/web/host_names.h"
 #include "screen/web/json.h"
 #include "screen/web/page.h"
+#include "screen/web/request.h"
+#include "screen/web/routes.h"
 #include "support/screen_reading.h"
 #include "support/case_name.h"
 
@@ -174,31 +177,263 @@ TEST(WebBoardTest, NumbersEachNewStateOnly) {
   WebState state = current_state(board);
   EXPECT_EQ(state.number, 2u);
   EXPECT_EQ(state.json, "{\"a\":2}");
-  // Already past what was seen: no wait at all.
-  EXPECT_EQ(next_state(board, 1, std::chrono::hours(1)).number, 2u);
-  // Nothing new: the same state once the time is up.
-  EXPECT_EQ(next_state(board, 2, std::chrono::milliseconds(1)).number, 2u);
+  // Back to an earlier text is news again.
+  EXPECT_TRUE(publish_state(board, "{\"a\":1}"));
+  EXPECT_EQ(current_state(board).number, 3u);
 }
 
-// A stream waiting for news lets go as soon as the news or the close comes.
-TEST(WebBoardTest, AWaiterWakesForANewStateAndForTheClose) {
-  WebBoard board;
-  publish_state(board, "{\"a\":1}");
-  WebState got;
-  std::thread waiter([&] { got = next_state(board, 1, std::chrono::seconds(30)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  publish_state(board, "{\"a\":2}");
-  waiter.join();
-  EXPECT_EQ(got.number, 2u);
-  EXPECT_FALSE(got.closed);
+struct HeadCase {
+  const char* name;
+  std::string bytes;
+  HeadVerdict verdict;
+  int status;         // when refused
+  const char* path;   // when whole
+  const char* host;   // when whole
+};
 
-  auto start = std::chrono::steady_clock::now();
-  std::thread closing([&] { got = next_state(board, 2, std::chrono::seconds(30)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  close_board(board);
-  closing.join();
-  EXPECT_TRUE(got.closed);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
+
+class WebHeadTest : public ::testing::TestWithParam<HeadCase> {};
+
+std::string header_lines(int count, std::size_t size) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
+  return lines;
+}
+
+void expect_verdict(const HeadReader& reader, const HeadCase& c, const char* how) {
+  EXPECT_EQ(reader.verdict, c.verdict) << how << ": " << reader.why;
+  if (c.verdict == HeadVerdict::kRefused) {
+    EXPECT_EQ(reader.status, c.status) << how;
+    EXPECT_NE(reader.why, "") << how;
+  }
+  if (c.verdict == HeadVerdict::kWhole) {
+    EXPECT_EQ(reader.request.path, c.path) << how;
+    EXPECT_EQ(reader.request.host, c.host) << how;
+  }
+  EXPECT_LE(reader.received, kHeadBytes) << how;
+}
+
+// The same verdict whether the head comes at once (as far as the bound
+// lets it in) or a byte at a time, as from a slow client.
+TEST_P(WebHeadTest, Verdict) {
+  const HeadCase& c = GetParam();
+  HeadReader whole;
+  std::string_view rest = c.bytes;
+  while (!rest.empty() && whole.verdict == HeadVerdict::kMore && whole.room() > 0) {
+    std::string_view piece = rest.substr(0, std::min(rest.size(), whole.room()));
+    take_bytes(whole, piece);
+    rest.remove_prefix(piece.size());
+  }
+  expect_verdict(whole, c, "at once");
+
+  HeadReader slow;
+  for (std::size_t i = 0; i < c.bytes.size() && slow.verdict == HeadVerdict::kMore; ++i) {
+    take_bytes(slow, std::string_view(c.bytes).substr(i, 1));
+  }
+  expect_verdict(slow, c, "a byte at a time");
+}
+
+const std::string kGet = "GET /status.json HTTP/1.1\r\nHost: 127.0.0.1:8631\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, WebHeadTest,
+    ::testing::Values(
+        HeadCase{"Get", kGet + "\r\n", HeadVerdict::kWhole, 0, "/status.json", "127.0.0.1:8631"},
+        HeadCase{"BareLineEnds", "GET / HTTP/1.1\nHost: h\n\n", HeadVerdict::kWhole, 0, "/", "h"},
+        HeadCase{"Query", "GET /status.json?x=<b> HTTP/1.1\r\nHost: h\r\n\r\n",
+                 HeadVerdict::kWhole, 0, "/status.json", "h"},
+        HeadCase{"HostInAnyCaseAndBlanks", "GET / HTTP/1.1\r\nhOsT: \t h:1 \t\r\n\r\n",
+                 HeadVerdict::kWhole, 0, "/", "h:1"},
+        HeadCase{"TargetNamesItsServer",
+                 "GET http://evil.example:8631/status.json?a HTTP/1.1\r\nHost: 127.0.0.1:8631\r\n\r\n",
+                 HeadVerdict::kWhole, 0, "/status.json", "evil.example:8631"},
+        HeadCase{"TargetNamesOnlyItsServer", "GET HTTP://h:1 HTTP/1.1\r\n\r\n", HeadVerdict::kWhole,
+                 0, "/", "h:1"},
+        HeadCase{"EmptyLinesBefore", "\r\n\r\n" + kGet + "\r\n", HeadVerdict::kWhole, 0,
+                 "/status.json", "127.0.0.1:8631"},
+        HeadCase{"Http10WithoutHost", "GET / HTTP/1.0\r\n\r\n", HeadVerdict::kWhole, 0, "/", ""},
+        HeadCase{"BodyAfterTheHeadIgnored", kGet + "Content-Length: 5\r\n\r\nhello", HeadVerdict::kWhole,
+                 0, "/status.json", "127.0.0.1:8631"},
+        HeadCase{"NotYetWhole", kGet, HeadVerdict::kMore, 0, "", ""},
+        HeadCase{"ManyRangesFit", kGet + "Range: bytes=" + [] {
+                   std::string ranges;
+                   for (int i = 0; i < 2700; ++i) ranges += "0-,";
+                   return ranges;
+                 }() + "\r\n\r\n",
+                 HeadVerdict::kWhole, 0, "/status.json", "127.0.0.1:8631"},
+        HeadCase{"NoHost", "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"TwoHosts", kGet + "Host: evil.example\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"NotHttp", "hello\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"TlsHello", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\n", 12),
+                 HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"OtherVersion", "GET / HTTP/2.0\r\n", HeadVerdict::kRefused, 505, "", ""},
+        HeadCase{"TwoBlanks", "GET  / HTTP/1.1\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"NoPath", "GET status.json HTTP/1.1\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"ControlInTarget", "GET /\x01 HTTP/1.1\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"NulInAHeader", kGet + std::string("X: a\0b\r\n\r\n", 10), HeadVerdict::kRefused,
+                 400, "", ""},
+        HeadCase{"LoneCr", kGet + "X: a\rb\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"Folded", kGet + "X: a\r\n b\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"NoName", kGet + ": a\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"BlankBeforeColon", kGet + "Host : a\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"RequestLineTooLong", "GET /" + std::string(kLineBytes, 'a'), HeadVerdict::kRefused,
+                 414, "", ""},
+        HeadCase{"RequestLineOf16400", "GET /" + std::string(16400, 'a') + " HTTP/1.1\r\n\r\n",
+                 HeadVerdict::kRefused, 414, "", ""},
+        HeadCase{"HeaderLineTooLong", kGet + "X: " + std::string(kLineBytes, 'a'),
+                 HeadVerdict::kRefused, 431, "", ""},
+        HeadCase{"TooManyHeaderLines", kGet + header_lines(kMostHeaderLines, 1) + "\r\n",
+                 HeadVerdict::kRefused, 431, "", ""},
+        HeadCase{"HeadTooLarge", kGet + header_lines(3, kLineBytes - 10) + "\r\n",
+                 HeadVerdict::kRefused, 431, "", ""},
+        HeadCase{"EmptyLinesForever", std::string(kHeadBytes + 10, '\n'), HeadVerdict::kRefused,
+                 400, "", ""}),
+    case_name<HeadCase>);
+
+TEST(WebHeadTest, ExactlyAtItsBoundsIsAllowed) {
+  // The bound counts the line's CR too.
+  std::string line = "GET /" + std::string(kLineBytes - 15, 'a') + " HTTP/1.1";
+  ASSERT_EQ(line.size() + 1, kLineBytes);
+  HeadReader reader;
+  EXPECT_EQ(take_bytes(reader, line + "\r\nHost: h\r\n\r\n"), HeadVerdict::kWhole) << reader.why;
+  HeadReader most;
+  EXPECT_EQ(take_bytes(most, kGet + header_lines(kMostHeaderLines - 1, 1) + "\r\n"),
+            HeadVerdict::kWhole)
+      << most.why;
+}
+
+struct HostCase {
+  const char* name;
+  const char* host;
+  const char* local;
+  bool ours;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << c.name; }
+
+class WebHostTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(WebHostTest, NamesThisServer) {
+  HostNames names;
+  names.port = 8631;
+  names.extra = {"printer.office", "192.0.2.7"};
+  EXPECT_EQ(names_this_server(GetParam().host, GetParam().local, names), GetParam().ours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, WebHostTest,
+    ::testing::Values(HostCase{"TheAddressItCameTo", "127.0.0.1:8631", "127.0.0.1", true},
+                      HostCase{"Localhost", "localhost:8631", "127.0.0.1", true},
+                      HostCase{"LocalhostInCapitals", "LocalHost:8631", "127.0.0.1", true},
+                      HostCase{"LocalhostOnAnotherLoopback", "localhost:8631", "127.0.0.2", true},
+                      HostCase{"Ipv6Loopback", "[::1]:8631", "::1", true},
+                      HostCase{"Ipv6WrittenLonger", "[0:0:0:0:0:0:0:1]:8631", "::1", true},
+                      HostCase{"LocalhostOnIpv6", "localhost:8631", "::1", true},
+                      HostCase{"AddedName", "printer.office:8631", "192.0.2.1", true},
+                      HostCase{"AddedNameInCapitals", "Printer.Office:8631", "192.0.2.1", true},
+                      HostCase{"AddedAddress", "192.0.2.7:8631", "192.0.2.1", true},
+                      HostCase{"ForeignName", "evil.example:8631", "127.0.0.1", false},
+                      HostCase{"ForeignNameNoPort", "evil.example", "127.0.0.1", false},
+                      HostCase{"ANameEndingInOurs", "evil.printer.office:8631", "192.0.2.1", false},
+                      HostCase{"LocalhostOffLoopback", "localhost:8631", "192.0.2.1", false},
+                      HostCase{"AnotherAddress", "127.0.0.2:8631", "127.0.0.1", false},
+                      HostCase{"AnyPort", "127.0.0.1:8632", "127.0.0.1", true},
+                      HostCase{"NoPort", "127.0.0.1", "127.0.0.1", true},
+                      HostCase{"EmptyPort", "localhost:", "127.0.0.1", true},
+                      HostCase{"NotAPort", "127.0.0.1:80a", "127.0.0.1", false},
+                      HostCase{"PortTooLong", "127.0.0.1:0008631", "127.0.0.1", false},
+                      HostCase{"Empty", "", "127.0.0.1", false},
+                      HostCase{"Ipv6WithoutBrackets", "::1", "::1", false},
+                      HostCase{"UserInfo", "127.0.0.1@evil.example:8631", "127.0.0.1", false},
+                      HostCase{"TrailingDot", "localhost.:8631", "127.0.0.1", false}),
+    case_name<HostCase>);
+
+TEST(WebHostTest, TheFormOfAddedNames) {
+  EXPECT_EQ(host_name_form("Printer.Office"), "printer.office");
+  EXPECT_EQ(host_name_form("0:0::1"), "::1");
+  EXPECT_EQ(host_name_form("a_b"), "");
+  EXPECT_EQ(host_name_form(".example"), "");
+  EXPECT_EQ(host_name_form(""), "");
+}
+
+// What a request is answered, as a table: the status, and what the
+// answer's bytes hold and do not.
+struct AnswerCase {
+  const char* name;
+  std::string method;
+  std::string path;
+  std::string host;
+  bool stream_place;
+  int status;
+  const char* has;
+  const char* has_not;
+  bool stream;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class WebAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(WebAnswerTest, Answers) {
+  const AnswerCase& c = GetParam();
+  WebBoard board;
+  publish_state(board, "{\"paper\":97}");
+  HostNames names;
+  names.port = 8631;
+  Request request{c.method, c.path, c.host, false};
+  Answer answer = answer_request(request, "127.0.0.1", names, board, c.stream_place);
+  EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u)
+      << answer.bytes;
+  EXPECT_NE(answer.bytes.find(c.has), std::string::npos) << answer.bytes;
+  if (c.has_not[0] != '\0') {
+    EXPECT_EQ(answer.bytes.find(c.has_not), std::string::npos) << answer.bytes;
+  }
+  EXPECT_NE(answer.bytes.find("\r\nConnection: close\r\n"), std::string::npos) << answer.bytes;
+  EXPECT_EQ(answer.stream, c.stream);
+  if (c.stream) {
+    EXPECT_EQ(answer.state_number, 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WebAnswerTest,
+    ::testing::Values(
+        AnswerCase{"Json", "GET", "/status.json", "127.0.0.1:8631", true, 200, "\"paper\":97}\n",
+                   "Content-Range", false},
+        AnswerCase{"JsonHead", "HEAD", "/status.json", "localhost:8631", true, 200,
+                   "Content-Length: ", "paper", false},
+        AnswerCase{"ForeignHostGetsNoData", "GET", "/status.json", "evil.example:8631", true, 421,
+                   "Misdirected", "paper", false},
+        AnswerCase{"ForeignHostGetsNoStream", "GET", "/events", "evil.example:8631", true, 421,
+                   "Misdirected", "event:", false},
+        AnswerCase{"ForeignHostGetsNoPage", "GET", "/", "evil.example:8631", true, 421, "Misdirected",
+                   "<html", false},
+        AnswerCase{"Stream", "GET", "/events", "127.0.0.1:8631", true, 200,
+                   "Transfer-Encoding: chunked\r\n\r\n", "Content-Length", true},
+        AnswerCase{"StreamFull", "GET", "/events", "127.0.0.1:8631", false, 503,
+                   "\r\nRetry-After: 5\r\n", "event:", false},
+        AnswerCase{"StreamHeadNeedsNoPlace", "HEAD", "/events", "127.0.0.1:8631", false, 200,
+                   "text/event-stream", "event:", false},
+        AnswerCase{"UnknownPath", "GET", "/favicon.ico", "127.0.0.1:8631", true, 404, "not found", "",
+                   false},
+        AnswerCase{"Post", "POST", "/", "127.0.0.1:8631", true, 405, "\r\nAllow: GET, HEAD\r\n", "",
+                   false},
+        AnswerCase{"NoSuchMethod", "BREW", "/", "127.0.0.1:8631", true, 501, "not a method", "", false},
+        AnswerCase{"Page", "GET", "/", "127.0.0.1:8631", true, 200, "Content-Security-Policy: ", "",
+                   false}),
+    case_name<AnswerCase>);
+
+// An event as a stream sends it: framed for event streams, and as one
+// chunk of HTTP/1.1's chunked answer.
+TEST(WebAnswerTest, EventsAndTheEnd) {
+  EXPECT_EQ(stream_event("alive", "{}", false), "event: alive\ndata: {}\n\n");
+  EXPECT_EQ(stream_event("alive", "{}", true), "17\r\nevent: alive\ndata: {}\n\n\r\n");
+  EXPECT_EQ(stream_end(true), "0\r\n\r\n");
+  EXPECT_EQ(stream_end(false), "");
+  std::string refused = refusal(414, "too long");
+  EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 414 URI Too Long");
+  EXPECT_NE(refused.find("Content-Length: 9\r\n\r\ntoo long\n"), std::string::npos) << refused;
 }
 
 std::string source_file(const std::string& name) {
