@@ -30,7 +30,7 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
       "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=ConsoleCodePage.Utf8OnlyWhenTheConsoleShowsIt"
       /dev/null)
   set_tests_properties(WindowsConsole.CodePageInATerminal PROPERTIES
-    TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
+    TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1 LABELS "unit;windows")
 endif()
 
 # The panel's text, and its side of the platform seam on Windows.
@@ -47,3 +47,4 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})
+printdesk_test_labels(printdesk_screen_unit_tests unit panel)
