@@ -149,8 +149,10 @@ bench:
 	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
 	build-bench/bench/printdesk_bench $(BENCH_ARGS)
 
-# The programs in PREFIX/bin and the sample texts in
-# PREFIX/share/printdesk/samples, the folder their --help names.
+# The programs in PREFIX/bin, the sample texts in
+# PREFIX/share/printdesk/samples (the folder their --help names), the
+# manual pages in PREFIX/share/man/man1, README and the licence in
+# PREFIX/share/doc/printdesk.
 install:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_FLAGS)
 	$(CMAKE) --build build -j $(JOBS) --target $(PROGRAMS)
@@ -166,6 +168,8 @@ package: package-deb package-windows
 # The Debian package, from a Release build of its own in build-package/,
 # with Debian's hardening flags (dpkg-buildflags) and the web page required.
 # Needs dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps for the dependencies).
+# Its changelog is dated with the last commit's time, or now outside Git.
+SOURCE_DATE_EPOCH ?= $(or $(shell git log -1 --format=%ct 2>/dev/null),$(shell date +%s))
 DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 package-deb:
 	@command -v dpkg-shlibdeps >/dev/null && command -v dpkg-buildflags >/dev/null || { \
@@ -175,7 +179,7 @@ package-deb:
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) --get CPPFLAGS) $$($(DEB_BUILDFLAGS) --get CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) --get LDFLAGS)" $(CMAKE_FLAGS)
 	$(CMAKE) --build build-package -j $(JOBS) --target $(PROGRAMS)
-	cd build-package && $(CPACK) -G DEB
+	cd build-package && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) $(CPACK) -G DEB
 
 # The Windows archive, from make windows' build-windows/.
 WINDOWS_CXX = x86_64-w64-mingw32-g++-posix
