@@ -3,11 +3,12 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 CTEST ?= ctest
+CPACK ?= cpack
 # Extra options for every configure, e.g. CMAKE_FLAGS=-DPRINTDESK_WERROR=ON.
 CMAKE_FLAGS ?=
 PROGRAMS = printdesk printdesk_basic printdesk_screen
 
-.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean windows test-windows
+.PHONY: all build run test test-build test-posix test-asan test-tsan test-tsa fuzz fuzz-ci reliability bench install clean windows test-windows package package-deb package-windows package-check
 
 all: build
 
@@ -148,13 +149,53 @@ bench:
 	$(CMAKE) --build build-bench -j $(JOBS) --target printdesk_bench
 	build-bench/bench/printdesk_bench $(BENCH_ARGS)
 
-# The programs in PREFIX/bin and the sample texts in
-# PREFIX/share/printdesk/samples, the folder their --help names.
+# The programs in PREFIX/bin, the sample texts in
+# PREFIX/share/printdesk/samples (the folder their --help names), the
+# manual pages in PREFIX/share/man/man1, README and the licence in
+# PREFIX/share/doc/printdesk.
 install:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_FLAGS)
 	$(CMAKE) --build build -j $(JOBS) --target $(PROGRAMS)
 	$(CMAKE) --install build
 
+# Both packages: the Debian package build-package/printdesk_VERSION_ARCH.deb
+# (package-deb) and the Windows archive build-windows/printdesk-VERSION-win64.zip
+# (package-windows). Without MinGW-w64's GCC the Debian package is still
+# made, then make package fails, saying that the archive was not made and
+# which package to install.
+package: package-deb package-windows
+
+# The Debian package, from a Release build of its own in build-package/,
+# with Debian's hardening flags (dpkg-buildflags) and the web page required.
+# Needs dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps for the dependencies).
+# Its changelog is dated with the last commit's time, or now outside Git.
+SOURCE_DATE_EPOCH ?= $(or $(shell git log -1 --format=%ct 2>/dev/null),$(shell date +%s))
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
+package-deb:
+	@command -v dpkg-shlibdeps >/dev/null && command -v dpkg-buildflags >/dev/null || { \
+	  echo "make package: the Debian package needs dpkg-shlibdeps and dpkg-buildflags;" \
+	    "install dpkg-dev" >&2; exit 1; }
+	$(CMAKE) -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DPRINTDESK_WEB=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) --get CPPFLAGS) $$($(DEB_BUILDFLAGS) --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) --get LDFLAGS)" $(CMAKE_FLAGS)
+	$(CMAKE) --build build-package -j $(JOBS) --target $(PROGRAMS)
+	cd build-package && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) $(CPACK) -G DEB
+
+# The Windows archive, from make windows' build-windows/.
+WINDOWS_CXX = x86_64-w64-mingw32-g++-posix
+package-windows:
+	@command -v $(WINDOWS_CXX) >/dev/null || { \
+	  echo "make package: no Windows archive made: the cross build needs $(WINDOWS_CXX);" \
+	    "install g++-mingw-w64-x86-64-posix" >&2; exit 1; }
+	$(MAKE) --no-print-directory windows
+	cd build-windows && $(CPACK) -G ZIP
+
+# What .ci/run checks of the packages make package made: lintian, the
+# .deb's programs and manual pages unpacked, the archive's printdesk.exe
+# under Wine.
+package-check:
+	bash scripts/check_packages.sh
+
 clean:
 	rm -rf build build-check build-posix build-asan build-tsan build-tsa build-fuzz build-bench \
-	  build-windows build-windows-e2e
+	  build-windows build-windows-e2e build-package

@@ -76,7 +76,9 @@ int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
     return put_out(help_text(program, argv[0])) ? 0 : 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return put_out(std::string(program.name) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
+    return put_out(std::string(program.name) + " " PRINTDESK_VERSION "\n"
+                   "Copyright (C) 2026-2027 the printdesk authors; MIT License, with NO WARRANTY.\n")
+        ? 0 : 1;
   }
   // The first argument that is neither, or the second of two known ones.
   auto known = [](const char* argument) {

@@ -54,7 +54,8 @@ int run(const std::vector<std::string>& args) {
     case Action::kHelp:
       return platform::write_out(usage_text()) ? 0 : 1;
     case Action::kVersion:
-      return platform::write_out(std::string(kName) + " " PRINTDESK_VERSION "\n") ? 0 : 1;
+      return platform::write_out(std::string(kName) + " " PRINTDESK_VERSION "\n"
+          "Copyright (C) 2026-2027 the printdesk authors; MIT License, with NO WARRANTY.\n") ? 0 : 1;
     case Action::kBadUsage:
       return complain(options.error + "\nTry '" + kName + " --help' for more.", 2);
     case Action::kOnce:

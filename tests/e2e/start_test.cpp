@@ -139,7 +139,12 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
     EXPECT_EQ(count_of(r.err, "\n"), 1) << r.err;
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
   } else if (arguments.args[0] == "--version") {
-    EXPECT_EQ(r.out, name + " " PRINTDESK_VERSION "\n");
+    // The version, then one line of copyright and licence, as GNU tools give.
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), name + " " PRINTDESK_VERSION "\n");
+    EXPECT_EQ(count_of(r.out, "\n"), 2) << r.out;
+    for (const char* fact : {"\nCopyright (C) ", " the printdesk authors", "MIT License"}) {
+      EXPECT_NE(r.out.find(fact), std::string::npos) << fact << " in " << r.out;
+    }
     EXPECT_EQ(r.err, "");
   } else {
     EXPECT_TRUE(r.out.starts_with("Usage: " + name + " [--help | --version]\n")) << r.out;

@@ -52,7 +52,7 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
         "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=${filter}"
         /dev/null)
     set_tests_properties(WindowsConsole.${name}InATerminal PROPERTIES
-      TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1)
+      TIMEOUT ${PRINTDESK_TEST_TIMEOUT} ENVIRONMENT PRINTDESK_TEST_CONSOLE=1 LABELS "unit;windows")
   endwhile()
 endif()
 
@@ -70,3 +70,4 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})
+printdesk_test_labels(printdesk_screen_unit_tests unit panel)
