@@ -93,26 +93,37 @@ TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
   struct Row {
     const char* change;
     std::string rewritten;
+    bool after_first_page;  // else as the print pass rewinds it
     std::string printed;
     double paper_used;
     double ink_used;
+    std::string said;  // after "Output file 20261222101500.txt "
   };
   const std::string long_lines = [&] {
     std::string text;
     for (int i = 0; i < 15; ++i) text += a40 + "\n";
     return text;
   }();
+  const std::string cut = "is incomplete: its source file changed while it printed; it holds ";
+  const std::string whole =
+      "holds the 15 lines of report.txt as they were read; the file changed while it printed\n";
   // numbered_lines(15) is admitted with 111 ink and 2 sheets.
   const Row rows[] = {
       // 30 ink a line: the fourth would go beyond the 111 admitted.
-      {"longer lines", long_lines,
-       a30_line + "\n" + a30_line + "\n" + a30_line + "\n" + stamp(0), 1, 90},
+      {"longer lines", long_lines, false,
+       a30_line + "\n" + a30_line + "\n" + a30_line + "\n" + stamp(0), 1, 90,
+       cut + "3 of its 15 lines as they were read\n"},
       // Ends before its measured 15 lines: the page in progress is stamped.
-      {"cut short", numbered_lines(5), numbered_lines(5) + stamp(0), 1, 35},
-      {"emptied", "", "", 0, 0},
+      {"cut short", numbered_lines(5), false, numbered_lines(5) + stamp(0), 1, 35,
+       cut + "5 of its 15 lines as they were read\n"},
+      {"emptied", "", false, "", 0, 0, cut + "0 of its 15 lines as they were read\n"},
       // More lines than measured: the admitted 15 print, and no more.
-      {"grown", numbered_lines(40), numbered_lines(10) + stamp(0) + lines_between(11, 15) +
-                                         stamp(1), 2, 111},
+      {"grown", numbered_lines(40), false,
+       numbered_lines(10) + stamp(0) + lines_between(11, 15) + stamp(1), 2, 111, whole},
+      // Emptied once its first page is out: the rest comes from what was
+      // read before, and the output holds the whole job.
+      {"emptied while it prints", "", true,
+       numbered_lines(10) + stamp(0) + lines_between(11, 15) + stamp(1), 2, 111, whole},
   };
   for (const Row& row : rows) {
     fresh_printer();
@@ -125,17 +136,23 @@ TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
     }
     write_file("report.txt", numbered_lines(15));
     bool changed = false;
-    fake::on_seek([&] {
+    auto change = [&] {
       if (!changed) write_file("report.txt", row.rewritten);
       changed = true;
-    });
-    EXPECT_EQ(run({{"userA", "report.txt"}}),
-              "Output file " + kOutput +
-                  " is incomplete: its source file changed while it printed\n")
+    };
+    if (row.after_first_page) {
+      fake::on_pause([&](PausePoint where) {
+        if (where == PausePoint::kPageWritten) change();
+      });
+    } else {
+      fake::on_seek(change);
+    }
+    EXPECT_EQ(run({{"userA", "report.txt"}}), "Output file " + kOutput + " " + row.said)
         << row.change;
     EXPECT_EQ(read_file(kOutput), row.printed) << row.change;
     EXPECT_EQ(stock(), std::make_pair(2 - row.paper_used, 111 - row.ink_used)) << row.change;
     fake::on_seek(nullptr);
+    fake::on_pause(nullptr);
   }
 }
 
