@@ -8,6 +8,7 @@
 #include "printdesk/folder_claim.h"
 #include "printdesk/job_thread.h"
 #include "printdesk/status_file.h"
+#include "printdesk/status_leftovers.h"
 #include "printing/shutdown.h"
 #include "state/printer.h"
 #include "state/say.h"
@@ -23,12 +24,16 @@ int main(int argc, char** argv) {
   start_signal_thread(printer);
   start_console_writer(printer.console);
   printer.console.charset = choose_message_charset();
-  if (claim_folder() == platform::ClaimTaking::kTaken) {
+  platform::ClaimTaking claim = claim_folder();
+  if (claim == platform::ClaimTaking::kTaken) {
     // The status file belongs to the printdesk that claimed the folder.
     say_error(printer,
               "Another printdesk runs in this folder: this one prints as usual but "
               "writes no status file\n");
   } else {
+    // What an ended run left of a rewrite goes: with the claim, no other
+    // printdesk can be writing here.
+    if (claim == platform::ClaimTaking::kClaimed) remove_dead_status_temporaries();
     printer.report_state_change = [&printer, &status] { Screen_Interface(printer, status); };
   }
   int exit_status = run_console(printer, [&status](Printer& on, const PrintRequest& request) {

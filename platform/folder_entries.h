@@ -1,0 +1,19 @@
+// The names in the working folder, for finding what an ended process left
+// there: only regular files, told without following any link. Asks the
+// file system, so never called holding a lock (the printer's among them).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace printdesk::platform {
+
+// The regular files of the working folder whose names begin with prefix,
+// at most `most` of them, in the folder's order. A link (a reparse point on
+// Windows) is left out whatever it points to, and so are folders, FIFOs,
+// devices and sockets. Empty when the folder cannot be read.
+std::vector<std::string> regular_files_named(std::string_view prefix, std::size_t most);
+
+}  // namespace printdesk::platform
