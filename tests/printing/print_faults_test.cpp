@@ -87,6 +87,18 @@ TEST_F(PrintFaultTest, FullDiskChargesOnlyThePagesThatReachedTheOutput) {
   }
 }
 
+// A write that puts only part of a page (a pipe, a file-size limit, a disk
+// filling up) is continued by the platform's loop: the output gets every
+// page whole, each charged once, and nobody is told of a failure.
+TEST_F(PrintFaultTest, ShortWritesAreContinuedAndChargedOnce) {
+  write_file("letter.txt", numbered_lines(23));
+  fake::set_short_writes(7);
+  EXPECT_EQ(run({{"userA", "letter.txt"}}), "");
+  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0) + lines_between(11, 20) +
+                                    stamp(1) + lines_between(21, 23) + stamp(2));
+  EXPECT_EQ(stock(), std::make_pair(97.0, 300000.0 - 175));
+}
+
 TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
   const std::string a40(40, 'a');
   const std::string a30_line(30, 'a');
@@ -257,6 +269,34 @@ TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
   worker_.join();
   // The write under way when the signal came still ends; nothing after it.
   EXPECT_EQ(read_file(kOutput), page1_);
+}
+
+// The exit's last rewrite of the status file comes after the page being
+// written has reached the output and been charged, never before.
+TEST_F(HeldWriteTest, ExitWaitsForThePageBeingWrittenBeforeItsLastRewrite) {
+  report_to_status_file();
+  start_worker_held_at_page_1();
+  fake::hold_at(PausePoint::kStatusBeforeRename);
+  testing::internal::CaptureStderr();
+  signal_thread_ = std::thread([this] { end_run_for_exit(printer); });
+  wait_until_shutdown_marked();
+  // Far shorter than the exit's wait for a write under way.
+  bool rewrote_meanwhile = fake::wait_until_held(PausePoint::kStatusBeforeRename, 100);
+  EXPECT_FALSE(rewrote_meanwhile) << "the exit rewrote the status file while page 1 was written";
+  fake::release(PausePoint::kWorkerWritingOutput);
+  if (!rewrote_meanwhile) {
+    EXPECT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
+  }
+  fake::release(PausePoint::kStatusBeforeRename);
+  signal_thread_.join();
+  worker_.join();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Output file " + kOutput +
+                " is incomplete: the exit ended the printing of letter.txt for userA\n"
+                "Queued job memo.txt for userB was not printed\n");
+  EXPECT_EQ(read_file(kOutput), page1_);
+  EXPECT_EQ(stock(), std::make_pair(99.0, 300000.0 - 71));
+  EXPECT_EQ(read_file(kStatusFileName), status_lines(99, 300000 - 71, "userA", 0, "userB", 0));
 }
 
 TEST_F(HeldWriteTest, SignalWaitsForAStatusRewriteAndLetsNoneBegin) {
