@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "printdesk_screen: unknown option '--colour=red'\n"
                     "Try 'printdesk_screen --help' for more.\n"},
         CommandLine{"ControlBytesOfAnOption", {"--x\x1b[2J\x7f\t"}, 2, "",
-                    "printdesk_screen: unknown option '--x?[2J??'\n"
+                    "printdesk_screen: unknown option '--x?[2J?" "?'\n"
                     "Try 'printdesk_screen --help' for more.\n",
                     "the complaint passes an option's control and DEL bytes to the terminal"},
         CommandLine{"TwoFolders", {"--once", "a", "b"}, 2, "",
