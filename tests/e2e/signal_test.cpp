@@ -191,8 +191,8 @@ TEST_P(UnreadEndTest, ASignalEndsTheRunWithinASecondWhileNobodyReads) {
   EXPECT_EQ(status_temporaries(), std::vector<std::string>{});
   if (c.binary == std::string(PRINTDESK_SCALED_BINARY)) {
     // As after any signal: the last rewrite, a page of the job printing.
-    std::string status = read_file(printdesk::kStatusFileName);
-    EXPECT_TRUE(status.find("\nuserA\n1\n0\nnotexist\n0\n") != std::string::npos) << status;
+    std::string shown = read_file(printdesk::kStatusFileName);
+    EXPECT_TRUE(shown.find("\nuserA\n1\n0\nnotexist\n0\n") != std::string::npos) << shown;
   }
 }
 
