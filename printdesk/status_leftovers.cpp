@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/process.h"
 #include "state/status_format.h"
@@ -53,9 +52,7 @@ int remove_dead_status_temporaries() {
     long long pid = 0;
     if (!temporary_of(name, prefix, &pid)) continue;
     if (pid != me && platform::process_runs(pid)) continue;
-    // Removing takes away the entry itself: were a link put in its place
-    // meanwhile, the link would go, never what it names.
-    if (platform::remove_file(name)) ++removed;
+    if (platform::remove_regular_file(name)) ++removed;
   }
   return removed;
 }

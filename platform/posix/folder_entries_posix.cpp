@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -24,6 +25,14 @@ std::vector<std::string> regular_files_named(std::string_view prefix, std::size_
     if (S_ISREG(info.st_mode)) names.emplace_back(name);
   }
   return names;
+}
+
+bool remove_regular_file(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // unlink takes the entry away and never follows it: were a link put in its
+  // place meanwhile, the link would go, never what it names.
+  return ::unlink(name.c_str()) == 0;
 }
 
 }  // namespace printdesk::platform
