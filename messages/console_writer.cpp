@@ -44,7 +44,7 @@ void write_text(ConsoleWriter& console, ConsoleText text) {
   console.waiting.push_back(std::move(text));
   unsigned long long mine = ++console.texts_said;
   console.changed.signal_all();
-  if (std::this_thread::get_id() != console.console_thread) return;
+  if (std::this_thread::get_id() != console.console_thread || console.ending) return;
   while (console.texts_written < mine) console.changed.wait(console.lock);
 }
 
@@ -68,8 +68,22 @@ bool flush_console(ConsoleWriter& console, std::chrono::milliseconds limit) {
 }
 
 void flush_console(ConsoleWriter& console) {
+  std::chrono::milliseconds limit;
+  {
+    MutexLock hold(console.lock);
+    if (!console.ending) {
+      while (console.texts_written < console.texts_said) console.changed.wait(console.lock);
+      return;
+    }
+    limit = console.ending_limit;
+  }
+  flush_console(console, limit);
+}
+
+void end_console_waits(ConsoleWriter& console, std::chrono::milliseconds limit) {
   MutexLock hold(console.lock);
-  while (console.texts_written < console.texts_said) console.changed.wait(console.lock);
+  console.ending = true;
+  console.ending_limit = limit;
 }
 
 }  // namespace printdesk

@@ -6,7 +6,9 @@
 // so a console nobody reads holds the console (no new request comes in
 // meanwhile), but a job thread or the worker never waits for it and prints
 // on; what they said is written once the reader reads again. Not started,
-// each text is written at once, in turn.
+// each text is written at once, in turn. Once the exit ends the run, nobody
+// waits for a reader any more: the console thread hands its last texts over
+// and the last flush gives them a bounded time.
 //
 // The writer's own lock orders the texts. It is never held while writing and
 // never taken by a thread that holds another lock of the printer's: who says
@@ -36,6 +38,10 @@ struct ConsoleWriter {
   unsigned long long texts_said GUARDED_BY(lock) = 0;
   unsigned long long texts_written GUARDED_BY(lock) = 0;
   bool writer_running GUARDED_BY(lock) = false;
+  // The run is ending (end_console_waits): the console thread no longer
+  // waits for its texts, and the last flush waits at most ending_limit.
+  bool ending GUARDED_BY(lock) = false;
+  std::chrono::milliseconds ending_limit GUARDED_BY(lock){0};
   // The thread that waits for its own texts; set once, at the start.
   std::thread::id console_thread;
   // What the admin mode's Korean messages are written in; chosen once, at
@@ -56,8 +62,15 @@ void start_console_writer(ConsoleWriter& console) EXCLUDES(console.lock);
 // the time ran out (an output nobody reads).
 bool flush_console(ConsoleWriter& console, std::chrono::milliseconds limit)
     EXCLUDES(console.lock);
-// Without a limit, for the end of a run: a reader that comes back later
-// still gets every message.
+// For the end of a run. When its input ended, without a limit: a reader
+// that comes back later still gets every message. Once end_console_waits
+// was called, at most its limit.
 void flush_console(ConsoleWriter& console) EXCLUDES(console.lock);
+
+// The exit ends the run: from now on the console thread hands its texts
+// over without waiting for them, and the last flush waits at most limit, so
+// a reader that went away holds up neither the last words nor the end.
+void end_console_waits(ConsoleWriter& console, std::chrono::milliseconds limit)
+    EXCLUDES(console.lock);
 
 }  // namespace printdesk

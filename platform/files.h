@@ -98,7 +98,10 @@ long long read_file(const File& file, void* buffer, std::size_t size);
 // length told in *hole, so what reading costs is what the file holds. Where
 // the platform cannot tell holes, *hole is 0 and this is read_file.
 long long read_file_data(const File& file, void* buffer, std::size_t size, long long* hole);
-// All of text at the current position; false when a write failed.
+// All of text at the current position: a write that puts only part of it
+// (a disk filling up, a file-size limit) is followed by one for the rest.
+// False when a write failed or put nothing; the bytes written before it
+// stay in the file.
 bool write_file(const File& file, std::string_view text);
 // The identity of an open file; false when it cannot be had.
 bool identify_file(const File& file, FileIdentity* identity);

@@ -6,6 +6,7 @@
 #include "platform/panel_clock.h"
 #include "platform/system_calls.h"
 #include "platform/threads.h"
+#include "platform/write_all.h"
 
 namespace printdesk::platform {
 namespace {
@@ -20,7 +21,7 @@ const Hooks kSystemHooks = {
     system_calls::read_in,
     system_calls::open_job_source, system_calls::create_new_file,
     system_calls::read_file,       system_calls::read_file_data,
-    system_calls::write_file,
+    system_calls::write_some,
     system_calls::close_file,      system_calls::identify_file,
     system_calls::rewind_file,     system_calls::cut_file,
     system_calls::replace_file,    system_calls::remove_file,
@@ -65,7 +66,11 @@ long long read_file_data(const File& file, void* buffer, std::size_t size, long 
 }
 
 bool write_file(const File& file, std::string_view text) {
-  return hooks().write_file(file.handle(), text);
+  const Hooks& table = hooks();
+  FileHandle handle = file.handle();
+  return write_all(text, [&table, handle](const char* bytes, std::size_t size) {
+    return table.write_some(handle, bytes, size);
+  });
 }
 
 bool File::close() {

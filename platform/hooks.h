@@ -51,7 +51,9 @@ struct Hooks {
   bool (*create_new_file)(const std::string& name, File* file);
   long long (*read_file)(FileHandle file, void* buffer, std::size_t size);
   long long (*read_file_data)(FileHandle file, void* buffer, std::size_t size, long long* hole);
-  bool (*write_file)(FileHandle file, std::string_view text);
+  // One write of up to size bytes at the file's position: the count put,
+  // which may be fewer (write_file writes the rest), or -1 with errno set.
+  long long (*write_some)(FileHandle file, const char* bytes, std::size_t size);
   bool (*close_file)(FileHandle file);
   bool (*identify_file)(FileHandle file, FileIdentity* identity);
   bool (*rewind_file)(FileHandle file);

@@ -1,9 +1,12 @@
 // The process around the printer: its standard streams made safe to use,
-// its id, and the end-of-run signals (TERM, INT, HUP on POSIX; Ctrl-C,
-// Ctrl-Break and closing the console on Windows) handed to one thread.
+// its id, whether another process runs, its end, and the end-of-run signals
+// (TERM, INT, HUP and QUIT on POSIX; Ctrl-C, Ctrl-Break and closing the
+// console on Windows) handed to one thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string_view>
 
 namespace printdesk::platform {
 
@@ -16,6 +19,10 @@ void prepare_standard_streams();
 // The process's id, for names no other process uses.
 long process_id();
 
+// Whether a process of that id runs now. One the system will not tell
+// about (another user's) runs; an id no process can have does not.
+bool process_runs(long long id);
+
 // Ends the process at once with status, as std::_Exit does: no destructor,
 // handler or buffer is run. On Windows it ends every thread at the same
 // moment, so none is left holding a lock that the process's end would wait
@@ -23,9 +30,18 @@ long process_id();
 // ends the process).
 [[noreturn]] void end_process(int status);
 
+// Writes report to standard error and ends the process with status: as
+// soon as it is written, or once longest has passed, whatever the write is
+// doing then (a full pipe nobody reads, a terminal stopped with Ctrl-S), so
+// no reader holds up the end. When no thread can be had to keep that time,
+// the report is not written and the process ends at once.
+[[noreturn]] void end_process_after_report(int status, std::string_view report,
+                                           std::chrono::milliseconds longest);
+
 // Numbers the end-of-run signals are reported by, on every platform.
 inline constexpr int kHangUpSignal = 1;
 inline constexpr int kInterruptSignal = 2;
+inline constexpr int kQuitSignal = 3;
 inline constexpr int kTerminateSignal = 15;
 
 // Hands each end-of-run signal to a thread of its own that calls

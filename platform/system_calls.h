@@ -23,7 +23,7 @@ SourceOpen open_job_source(const std::string& name);
 bool create_new_file(const std::string& name, File* file);
 long long read_file(FileHandle file, void* buffer, std::size_t size);
 long long read_file_data(FileHandle file, void* buffer, std::size_t size, long long* hole);
-bool write_file(FileHandle file, std::string_view text);
+long long write_some(FileHandle file, const char* bytes, std::size_t size);
 bool close_file(FileHandle file);
 bool identify_file(FileHandle file, FileIdentity* identity);
 bool rewind_file(FileHandle file);

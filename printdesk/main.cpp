@@ -7,6 +7,7 @@
 #include "printdesk/working_folder_claim.h"
 #include "printdesk/job_thread.h"
 #include "printdesk/status_file.h"
+#include "printdesk/status_leftovers.h"
 #include "state/printer.h"
 #include "state/say.h"
 
@@ -20,12 +21,16 @@ int main(int argc, char** argv) {
   Printer printer;
   StatusFile status;
   run_printer_program(printer, [&printer, &status]() -> JobThreadBody {
-    if (claim_folder() == platform::ClaimTaking::kTaken) {
+    platform::ClaimTaking claim = claim_folder();
+    if (claim == platform::ClaimTaking::kTaken) {
       // The status file belongs to the printdesk that claimed the folder.
       say_error(printer,
                 "Another printdesk runs in this folder: this one prints as usual but "
                 "writes no status file\n");
     } else {
+      // What an ended run left of a rewrite goes: with the claim, no other
+      // printdesk can be writing here.
+      if (claim == platform::ClaimTaking::kClaimed) remove_dead_status_temporaries();
       printer.report_state_change = [&printer, &status] { Screen_Interface(printer, status); };
     }
     return [&status](Printer& on, const PrintRequest& request) {

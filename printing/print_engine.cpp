@@ -133,6 +133,8 @@ enum class JobEnd {
   kComplete,       // every measured line printed, the last page stamped
   kStopped,        // a stop request or a signal ended it
   kSourceChanged,  // the source ended early or wanted more ink than admitted
+  kChangedWhileRead,  // every measured line printed, but the source is no
+                      // longer the file that was measured
   kSourceUnreadable,  // a read of the source failed
   kWriteFailed,
 };
@@ -145,9 +147,9 @@ JobEnd after_write(OutputStep step) {
 // admitted with: its measured lines (and so its sheets) and its ink. A
 // source that changed since it was measured can then neither run the stock
 // below zero nor take more than was checked; the page it leaves unfinished
-// still gets its stamp.
+// still gets its stamp. *printed counts the lines that went into pages.
 JobEnd print_pages(Printer& printer, const platform::File& source, const JobMeasure& need,
-                   JobOutput& out, std::tm* naming) EXCLUDES(printer.lock) {
+                   JobOutput& out, std::tm* naming, long long* printed) EXCLUDES(printer.lock) {
   LineReader reader;
   start_reading(reader, source);
   platform::Pacer pacer = platform::start_pacing();
@@ -169,6 +171,7 @@ JobEnd print_pages(Printer& printer, const platform::File& source, const JobMeas
       return step == OutputStep::kDone ? early : after_write(step);
     }
     long long ink = print_line(text, reader.cut_by_nul, &page);
+    *printed = line;
     ink_left -= ink;
     page_ink += ink;
     bool last = line == need.lines;
@@ -231,13 +234,14 @@ void print_current_job(Printer& printer, const PrintRequest& job, std::tm* namin
   platform::pause_point(platform::PausePoint::kJobAdmitted);
   state_changed(printer);
   JobEnd end = JobEnd::kSourceUnreadable;
+  long long printed = 0;
   if (platform::rewind_file(source)) {
-    end = print_pages(printer, source, need, out, naming);
+    end = print_pages(printer, source, need, out, naming, &printed);
   } else {
     abandon_output(printer, out);
   }
   if (end == JobEnd::kComplete && known && !unchanged(source, measured)) {
-    end = JobEnd::kSourceChanged;
+    end = JobEnd::kChangedWhileRead;
   }
   bool closed = out.file.close();
   if (end == JobEnd::kWriteFailed || !closed) {
@@ -251,8 +255,17 @@ void print_current_job(Printer& printer, const PrintRequest& job, std::tm* namin
                  out.name.c_str());
     }
   } else if (end == JobEnd::kSourceChanged) {
-    say_format(printer, "Output file %s is incomplete: its source file changed while it printed\n",
-               out.name.c_str());
+    say_format(printer,
+               "Output file %s is incomplete: its source file changed while it printed; it "
+               "holds %lld of its %lld lines as they were read\n",
+               out.name.c_str(), printed, need.lines);
+  } else if (end == JobEnd::kChangedWhileRead) {
+    // Printed from what was read, which the reader may have held before
+    // the change: the output is whole, the file is another now.
+    say_format(printer,
+               "Output file %s holds the %lld lines of %s as they were read; the file changed "
+               "while it printed\n",
+               out.name.c_str(), need.lines, job.contentname.c_str());
   } else if (end == JobEnd::kSourceUnreadable && out.removed) {
     say_format(printer, "The job file %s cannot be read; it is not printed\n",
                job.contentname.c_str());

@@ -6,8 +6,9 @@
 // output; a failed write charges nothing and leaves the output holding whole
 // pages only (or removes it when it holds nothing). A job never takes more
 // lines or ink than it was admitted with, and one whose source changed while
-// it printed is reported incomplete. Runs on the job thread that became the
-// worker; no lock is held during any of it but for short steps.
+// it printed is reported with what its output holds. Runs on the job thread
+// that became the worker; no lock is held during any of it but for short
+// steps.
 #pragma once
 
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "printing/shutdown.h"
 
-#include "platform/console.h"
+#include "messages/console_writer.h"
 #include "platform/process.h"
 #include "printing/job_queue.h"
 #include "state/say.h"
@@ -47,14 +47,19 @@ void stop_printing(Printer& printer, std::chrono::milliseconds longest_wait)
 // What the console has not written yet is given a moment, so the report
 // follows it; a console nobody reads does not hold up the end.
 constexpr std::chrono::milliseconds kLongestConsoleWait{200};
+// The report's own moment: standard error may be that same pipe nobody
+// reads. With the writes' and the console's, the end comes within a second.
+constexpr std::chrono::milliseconds kLongestReportWait{200};
+// The exit's last words (its report, "Goodbye.") and whatever the job
+// threads said before them.
+constexpr std::chrono::milliseconds kLongestExitConsoleWait{400};
 
 void end_for_signal(Printer& printer, int number) EXCLUDES(printer.lock) {
   std::string report = stop_for_signal(printer, kLongestWriteWait);
   flush_console(printer.console, kLongestConsoleWait);
   // Straight to standard error: the console writer may be stuck on an
-  // output nobody reads.
-  platform::write_err(report);
-  platform::end_process(128 + number);
+  // output nobody reads while standard error is read.
+  platform::end_process_after_report(128 + number, report, kLongestReportWait);
 }
 
 }  // namespace
@@ -70,6 +75,9 @@ std::string stop_for_signal(Printer& printer, std::chrono::milliseconds longest_
 }
 
 void end_run_for_exit(Printer& printer) {
+  // Said from here on is handed to the console writer and not waited for:
+  // the report's own standard error may be a pipe nobody reads.
+  end_console_waits(printer.console, kLongestExitConsoleWait);
   std::string report;
   bool was_running;
   {

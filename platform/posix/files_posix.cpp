@@ -34,8 +34,8 @@ long long read_file(FileHandle file, void* buffer, std::size_t size) {
   }
 }
 
-bool write_file(FileHandle file, std::string_view text) {
-  return write_whole(static_cast<int>(file), text);
+long long write_some(FileHandle file, const char* bytes, std::size_t size) {
+  return write_once(static_cast<int>(file), bytes, size);
 }
 
 bool close_file(FileHandle file) { return ::close(static_cast<int>(file)) == 0; }

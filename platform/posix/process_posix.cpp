@@ -15,7 +15,7 @@ namespace {
 sigset_t ending_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     struct sigaction now {};
     if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
     sigaddset(&set, signo);
@@ -42,6 +42,13 @@ void prepare_standard_streams() {
 }
 
 long process_id() { return static_cast<long>(::getpid()); }
+
+bool process_runs(long long id) {
+  // 0 and negative ids name process groups to kill(), never one process.
+  if (id <= 0 || static_cast<long long>(static_cast<pid_t>(id)) != id) return false;
+  // Signal 0 only asks; EPERM means there is one, another user's.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
 
 // The same end as _exit: nothing of the C library or of any thread is run.
 void end_process(int status) { std::_Exit(status); }

@@ -114,19 +114,14 @@ long long read_file(FileHandle file, void* buffer, std::size_t size) {
   return open.job_text ? read_text(open, bytes, size) : read_bytes(open.handle, bytes, size);
 }
 
-bool write_file(FileHandle file, std::string_view text) {
-  HANDLE handle = open_file_of(file).handle;
-  while (!text.empty()) {
-    DWORD wanted = text.size() > kLargestIo ? kLargestIo : static_cast<DWORD>(text.size());
-    DWORD put = 0;
-    if (!WriteFile(handle, text.data(), wanted, &put, nullptr)) return failed_with_last_error();
-    if (put == 0) {
-      errno = EIO;
-      return false;
-    }
-    text.remove_prefix(put);
+long long write_some(FileHandle file, const char* bytes, std::size_t size) {
+  DWORD wanted = size > kLargestIo ? kLargestIo : static_cast<DWORD>(size);
+  DWORD put = 0;
+  if (!WriteFile(open_file_of(file).handle, bytes, wanted, &put, nullptr)) {
+    failed_with_last_error();
+    return -1;
   }
-  return true;
+  return static_cast<long long>(put);
 }
 
 bool close_file(FileHandle file) {

@@ -62,6 +62,16 @@ void prepare_standard_streams() {
 
 long process_id() { return static_cast<long>(GetCurrentProcessId()); }
 
+bool process_runs(long long id) {
+  if (id <= 0 || id > 0xFFFFFFFFLL) return false;
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  // Another user's process may not be opened, but it is there.
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
 // ExitProcess, where std::_Exit ends, first ends the other threads and then
 // runs the libraries' detach code on this one: a thread ended while it held
 // the heap's or the loader's lock leaves that code waiting for good (seen

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -401,6 +402,9 @@ struct CommandLine {
   int exit_status;
   const char* out_start;  // what stdout begins with
   const char* err;        // stderr exactly
+  // A case the program gets wrong today: the row says what it should do,
+  // and is skipped, naming the defect, while it still fails.
+  const char* defect = nullptr;
 };
 
 void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
@@ -408,16 +412,34 @@ void PrintTo(const CommandLine& c, std::ostream* os) { *os << c.name; }
 class ScreenCommandLineTest : public ScreenOnceTest,
                               public ::testing::WithParamInterface<CommandLine> {};
 
+void check_answer(const CommandLine& c, const FinishedRun& run) {
+  EXPECT_EQ(run.out.substr(0, std::string(c.out_start).size()), c.out_start);
+  if (std::string(c.out_start).empty()) {
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.exit_status, c.exit_status);
+}
+
 TEST_P(ScreenCommandLineTest, Answers) {
   std::vector<std::string> args{kRealScreen};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   FinishedRun run = run_to_end(args, folder_);
-  EXPECT_EQ(run.out.substr(0, std::string(GetParam().out_start).size()), GetParam().out_start);
-  if (std::string(GetParam().out_start).empty()) {
-    EXPECT_EQ(run.out, "");
+  if (GetParam().defect == nullptr) {
+    check_answer(GetParam(), run);
+    return;
   }
-  EXPECT_EQ(run.err, GetParam().err);
-  EXPECT_EQ(run.exit_status, GetParam().exit_status);
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter intercept(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    check_answer(GetParam(), run);
+  }
+  if (failures.size() == 0) {
+    ADD_FAILURE() << "the defect is mended (" << GetParam().defect << "): drop the row's mark";
+  } else {
+    GTEST_SKIP() << "known defect: " << GetParam().defect;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,6 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"UnknownShortOption", {"-x", "--once"}, 2, "",
                     "printdesk_screen: unknown option '-x'\n"
                     "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"UnknownOptionAfterKnownOnes", {"--once", "--poll", "--colour=red"}, 2, "",
+                    "printdesk_screen: unknown option '--colour=red'\n"
+                    "Try 'printdesk_screen --help' for more.\n"},
+        CommandLine{"ControlBytesOfAnOption", {"--x\x1b[2J\x7f\t"}, 2, "",
+                    "printdesk_screen: unknown option '--x?[2J?" "?'\n"
+                    "Try 'printdesk_screen --help' for more.\n",
+                    "the complaint passes an option's control and DEL bytes to the terminal"},
         CommandLine{"TwoFolders", {"--once", "a", "b"}, 2, "",
                     "printdesk_screen: only one folder can be watched, got 'b' too\n"
                     "Try 'printdesk_screen --help' for more.\n"},

@@ -51,7 +51,23 @@ struct Locale {
   const char* name;
   std::vector<std::string> env;  // over the tests' own
   bool utf8;
+  // LOCPATH names a folder that holds the system's C.UTF-8 under the name
+  // "plain", which says nothing of its codeset.
+  bool plain_named_utf8 = false;
 };
+
+// The system's C.UTF-8 locale files, copied to folder/plain; false when the
+// system has none as files.
+bool copy_utf8_locale_as_plain(const std::filesystem::path& folder) {
+  for (const char* name : {"/usr/lib/locale/C.utf8", "/usr/lib/locale/C.UTF-8"}) {
+    std::error_code failed;
+    if (!std::filesystem::is_directory(name, failed)) continue;
+    std::filesystem::copy(name, folder / "plain", std::filesystem::copy_options::recursive,
+                          failed);
+    return !failed;
+  }
+  return false;
+}
 
 void PrintTo(const Locale& l, std::ostream* os) { *os << l.name; }
 
@@ -72,6 +88,15 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
 
   ProgramStart start;
   start.env = locale.env;
+  if (locale.plain_named_utf8) {
+    std::filesystem::path locales = folder_.string() + "-locales";
+    std::filesystem::create_directory(locales);
+    if (!copy_utf8_locale_as_plain(locales)) {
+      std::filesystem::remove_all(locales);
+      GTEST_SKIP() << "no C.UTF-8 locale files to copy";
+    }
+    start.env.push_back("LOCPATH=" + locales.string());
+  }
   ProgramRun r = run_program(program.binary, folder_,
                              "1\nAdmin Reg abcdefghijk\nAdmin A4 12345\nAdmin A4 10\n5\n4\n",
                              30000, start);
@@ -84,6 +109,7 @@ TEST_P(KoreanMessageTest, FollowTheLocaleAndNothingElseDoes) {
                        amount + "\n" + kAdminMenu + exceed + kAdminMenu + kMenu +
                        "Goodbye.\n");
   EXPECT_EQ(r.exit_status, 0);
+  if (locale.plain_named_utf8) std::filesystem::remove_all(folder_.string() + "-locales");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 true},
                          Locale{"missing_utf8_ctype",
                                 {"LC_ALL=", "LC_CTYPE=xx_XX.utf8", "LANG=C"}, true},
-                         Locale{"missing_euckr", {"LC_ALL=xx_XX.EUC-KR"}, false})),
+                         Locale{"missing_euckr", {"LC_ALL=xx_XX.EUC-KR"}, false},
+                         // Installed and UTF-8, though its name does not
+                         // say so, beside a category naming a missing one:
+                         // the character set is LC_CTYPE's alone.
+                         Locale{"unnamed_utf8_beside_missing",
+                                {"LC_ALL=", "LANG=", "LC_CTYPE=plain",
+                                 "LC_MESSAGES=xx_XX.missing"},
+                                true, true})),
     [](const auto& test) {
       return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
     });
@@ -106,10 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
 struct Arguments {
   std::vector<std::string> args;
   int exit_status;
+  // For a refusal: the argument it names, as it shows it.
+  const char* named = "";
 };
 
+// Each control byte as \xNN, so a failing case's name does not act on the
+// terminal that shows it.
 void PrintTo(const Arguments& a, std::ostream* os) {
-  for (const std::string& arg : a.args) *os << arg << ' ';
+  static const char kHex[] = "0123456789abcdef";
+  for (const std::string& arg : a.args) {
+    for (char c : arg) {
+      unsigned char byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f) {
+        *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+      } else {
+        *os << c;
+      }
+    }
+    *os << ' ';
+  }
 }
 
 class CommandLineTest : public EngineTest,
@@ -135,9 +183,10 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
   EXPECT_EQ(folder_entries(folder_), std::vector<std::string>{"memo.txt"});
   if (arguments.exit_status != 0) {
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.starts_with(name + ": unexpected argument '")) << r.err;
-    EXPECT_EQ(count_of(r.err, "\n"), 1) << r.err;
-    EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
+    // One line, naming the argument at fault with no byte a terminal would
+    // take for a command.
+    EXPECT_EQ(r.err, name + ": unexpected argument '" + arguments.named +
+                         "'; it takes none, or -h, --help or --version alone\n");
   } else if (arguments.args[0] == "--version") {
     // The version, then one line of copyright and licence, as GNU tools give.
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), name + " " PRINTDESK_VERSION "\n");
@@ -162,9 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, CommandLineTest,
     testing::Combine(testing::ValuesIn(kRealPrograms),
                      testing::Values(Arguments{{"--help"}, 0}, Arguments{{"--version"}, 0},
-                                     Arguments{{"--halp"}, 2}, Arguments{{"--help", "x"}, 2},
-                                     Arguments{{"-h"}, 0}, Arguments{{"-h", "--help"}, 2},
-                                     Arguments{{"-x"}, 2})),
+                                     Arguments{{"--halp"}, 2, "--halp"},
+                                     Arguments{{"--help", "x"}, 2, "x"},
+                                     Arguments{{"-h"}, 0},
+                                     Arguments{{"-h", "--help"}, 2, "--help"},
+                                     Arguments{{"--version", "--version"}, 2, "--version"},
+                                     Arguments{{"--version", "-h", "y", "z"}, 2, "y"},
+                                     Arguments{{"-x"}, 2, "-x"},
+                                     Arguments{{"-h", "a\tb\x1b[2J\x7f\r\n"}, 2, "a?b?[2J???"})),
     [](const auto& test) {
       std::string name = std::get<0>(test.param).name;
       for (const std::string& arg : std::get<1>(test.param).args) {

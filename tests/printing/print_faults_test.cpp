@@ -87,32 +87,55 @@ TEST_F(PrintFaultTest, FullDiskChargesOnlyThePagesThatReachedTheOutput) {
   }
 }
 
+// A write that puts only part of a page (a pipe, a file-size limit, a disk
+// filling up) is continued by the platform's loop: the output gets every
+// page whole, each charged once, and nobody is told of a failure.
+TEST_F(PrintFaultTest, ShortWritesAreContinuedAndChargedOnce) {
+  write_file("letter.txt", numbered_lines(23));
+  fake::set_short_writes(7);
+  EXPECT_EQ(run({{"userA", "letter.txt"}}), "");
+  EXPECT_EQ(read_file(kOutput), lines_between(1, 10) + stamp(0) + lines_between(11, 20) +
+                                    stamp(1) + lines_between(21, 23) + stamp(2));
+  EXPECT_EQ(stock(), std::make_pair(97.0, 300000.0 - 175));
+}
+
 TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
   const std::string a40(40, 'a');
   const std::string a30_line(30, 'a');
   struct Row {
     const char* change;
     std::string rewritten;
+    bool after_first_page;  // else as the print pass rewinds it
     std::string printed;
     double paper_used;
     double ink_used;
+    std::string said;  // after "Output file 20261222101500.txt "
   };
   const std::string long_lines = [&] {
     std::string text;
     for (int i = 0; i < 15; ++i) text += a40 + "\n";
     return text;
   }();
+  const std::string cut = "is incomplete: its source file changed while it printed; it holds ";
+  const std::string whole =
+      "holds the 15 lines of report.txt as they were read; the file changed while it printed\n";
   // numbered_lines(15) is admitted with 111 ink and 2 sheets.
   const Row rows[] = {
       // 30 ink a line: the fourth would go beyond the 111 admitted.
-      {"longer lines", long_lines,
-       a30_line + "\n" + a30_line + "\n" + a30_line + "\n" + stamp(0), 1, 90},
+      {"longer lines", long_lines, false,
+       a30_line + "\n" + a30_line + "\n" + a30_line + "\n" + stamp(0), 1, 90,
+       cut + "3 of its 15 lines as they were read\n"},
       // Ends before its measured 15 lines: the page in progress is stamped.
-      {"cut short", numbered_lines(5), numbered_lines(5) + stamp(0), 1, 35},
-      {"emptied", "", "", 0, 0},
+      {"cut short", numbered_lines(5), false, numbered_lines(5) + stamp(0), 1, 35,
+       cut + "5 of its 15 lines as they were read\n"},
+      {"emptied", "", false, "", 0, 0, cut + "0 of its 15 lines as they were read\n"},
       // More lines than measured: the admitted 15 print, and no more.
-      {"grown", numbered_lines(40), numbered_lines(10) + stamp(0) + lines_between(11, 15) +
-                                         stamp(1), 2, 111},
+      {"grown", numbered_lines(40), false,
+       numbered_lines(10) + stamp(0) + lines_between(11, 15) + stamp(1), 2, 111, whole},
+      // Emptied once its first page is out: the rest comes from what was
+      // read before, and the output holds the whole job.
+      {"emptied while it prints", "", true,
+       numbered_lines(10) + stamp(0) + lines_between(11, 15) + stamp(1), 2, 111, whole},
   };
   for (const Row& row : rows) {
     fresh_printer();
@@ -125,17 +148,23 @@ TEST_F(PrintFaultTest, SourceChangedAfterItsMeasureStaysWithinWhatWasAdmitted) {
     }
     write_file("report.txt", numbered_lines(15));
     bool changed = false;
-    fake::on_seek([&] {
+    auto change = [&] {
       if (!changed) write_file("report.txt", row.rewritten);
       changed = true;
-    });
-    EXPECT_EQ(run({{"userA", "report.txt"}}),
-              "Output file " + kOutput +
-                  " is incomplete: its source file changed while it printed\n")
+    };
+    if (row.after_first_page) {
+      fake::on_pause([&](PausePoint where) {
+        if (where == PausePoint::kPageWritten) change();
+      });
+    } else {
+      fake::on_seek(change);
+    }
+    EXPECT_EQ(run({{"userA", "report.txt"}}), "Output file " + kOutput + " " + row.said)
         << row.change;
     EXPECT_EQ(read_file(kOutput), row.printed) << row.change;
     EXPECT_EQ(stock(), std::make_pair(2 - row.paper_used, 111 - row.ink_used)) << row.change;
     fake::on_seek(nullptr);
+    fake::on_pause(nullptr);
   }
 }
 
@@ -240,6 +269,34 @@ TEST_F(HeldWriteTest, SignalWaitsForAStuckWriteOnlyAWhile) {
   worker_.join();
   // The write under way when the signal came still ends; nothing after it.
   EXPECT_EQ(read_file(kOutput), page1_);
+}
+
+// The exit's last rewrite of the status file comes after the page being
+// written has reached the output and been charged, never before.
+TEST_F(HeldWriteTest, ExitWaitsForThePageBeingWrittenBeforeItsLastRewrite) {
+  report_to_status_file();
+  start_worker_held_at_page_1();
+  fake::hold_at(PausePoint::kStatusBeforeRename);
+  testing::internal::CaptureStderr();
+  signal_thread_ = std::thread([this] { end_run_for_exit(printer); });
+  wait_until_shutdown_marked();
+  // Far shorter than the exit's wait for a write under way.
+  bool rewrote_meanwhile = fake::wait_until_held(PausePoint::kStatusBeforeRename, 100);
+  EXPECT_FALSE(rewrote_meanwhile) << "the exit rewrote the status file while page 1 was written";
+  fake::release(PausePoint::kWorkerWritingOutput);
+  if (!rewrote_meanwhile) {
+    EXPECT_TRUE(fake::wait_until_held(PausePoint::kStatusBeforeRename));
+  }
+  fake::release(PausePoint::kStatusBeforeRename);
+  signal_thread_.join();
+  worker_.join();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Output file " + kOutput +
+                " is incomplete: the exit ended the printing of letter.txt for userA\n"
+                "Queued job memo.txt for userB was not printed\n");
+  EXPECT_EQ(read_file(kOutput), page1_);
+  EXPECT_EQ(stock(), std::make_pair(99.0, 300000.0 - 71));
+  EXPECT_EQ(read_file(kStatusFileName), status_lines(99, 300000 - 71, "userA", 0, "userB", 0));
 }
 
 TEST_F(HeldWriteTest, SignalWaitsForAStatusRewriteAndLetsNoneBegin) {

@@ -49,6 +49,9 @@ int write_fault_error = 0;
 std::size_t most_read = 0;
 std::size_t most_written = 0;
 std::map<FileHandle, std::string> open_paths;  // files opened through the seam
+// Files whose last write an injected fault cut short: the errno their next
+// write fails with.
+std::map<FileHandle, int> failing_next_write;
 bool recording_status = false;
 std::vector<std::string> status_contents;
 std::map<std::string, long long> bytes_read;  // by the name a file was opened by
@@ -299,8 +302,9 @@ long long fake_read_file_data(FileHandle file, void* buffer, std::size_t size,
   return fake_read(file, buffer, size, hole);
 }
 
-// One write through the fake's faults: the room left and the size of a
-// single write; *size is what goes through, false when the write fails.
+// The room left on a file named by fail_writes_to and the most one write
+// moves (set_short_writes): *size is cut to what goes through; false (errno
+// set) when nothing may.
 bool limit_write_locked(FileHandle file, std::size_t* size) {
   if (most_written > 0 && *size > most_written) *size = most_written;
   auto open = open_paths.find(file);
@@ -317,38 +321,44 @@ bool limit_write_locked(FileHandle file, std::size_t* size) {
   return true;
 }
 
-bool fake_write_file(FileHandle file, std::string_view text) {
+// One write through the fake's faults, below the platform's loop that
+// writes the rest of a short one: what a fault lets through is what the
+// system's single write then puts, so the loop meets real short writes.
+long long fake_write_some(FileHandle file, const char* bytes, std::size_t size) {
   note_call();
   std::function<void(const std::string&)> action;
   std::string path;
-  int error;
-  long long room = 0;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
     action = write_action;
     path = path_of_locked(file);
-    error = injected_locked(Call::kWrite, path, "", &room);
   }
-  if (error != 0) {
-    // What fits goes in, as on a disk that fills up partway.
-    std::size_t part = std::min(text.size(), static_cast<std::size_t>(std::max(room, 0LL)));
-    if (part > 0) platform::system_hooks().write_file(file, text.substr(0, part));
-    errno = error;
-    return false;
-  }
-  // Whole texts go through as the system would write them: in as many
-  // writes as the faults allow, each of which a test may watch.
-  while (!text.empty()) {
-    if (action) action(path);
-    std::size_t size = text.size();
-    {
-      std::lock_guard<std::mutex> hold(fake_lock);
-      if (!limit_write_locked(file, &size)) return false;
+  if (action) action(path);
+  {
+    std::lock_guard<std::mutex> hold(fake_lock);
+    int error = 0;
+    auto failing = failing_next_write.find(file);
+    if (failing != failing_next_write.end()) {
+      error = failing->second;
+      failing_next_write.erase(failing);
+    } else {
+      long long room = 0;
+      error = injected_locked(Call::kWrite, path, "", &room);
+      if (error != 0 && room > 0 && static_cast<std::size_t>(room) < size) {
+        // What fits goes in, as on a disk that fills up partway: a short
+        // write, and the write after it fails.
+        failing_next_write[file] = error;
+        size = static_cast<std::size_t>(room);
+        error = 0;
+      }
     }
-    if (!platform::system_hooks().write_file(file, text.substr(0, size))) return false;
-    text.remove_prefix(size);
+    if (error != 0) {
+      errno = error;
+      return -1;
+    }
+    if (!limit_write_locked(file, &size)) return -1;
   }
-  return true;
+  return platform::system_hooks().write_some(file, bytes, size);
 }
 
 bool fake_close_file(FileHandle file) {
@@ -358,6 +368,7 @@ bool fake_close_file(FileHandle file) {
     std::lock_guard<std::mutex> hold(fake_lock);
     error = injected_locked(Call::kClose, path_of_locked(file));
     open_paths.erase(file);
+    failing_next_write.erase(file);
   }
   bool closed = platform::system_hooks().close_file(file);
   if (error == 0) return closed;
@@ -472,7 +483,7 @@ platform::Hooks fake_hooks(const platform::LockPoints* locks) {
       fake_local_time,     fake_steady_us,       fake_sleep_us,
       fake_start_thread,   fake_read_in,         fake_open_job_source,
       fake_create_new_file, fake_read_file,      fake_read_file_data,
-      fake_write_file,     fake_close_file,      fake_identify_file,
+      fake_write_some,     fake_close_file,      fake_identify_file,
       fake_rewind_file,    fake_cut_file,        fake_replace_file,
       fake_remove_file,    fake_take_folder_claim, fake_pause_point,
       locks,               whole_panel_interval_ms,
@@ -517,6 +528,7 @@ void install() {
     bytes_read.clear();
     most_written = 0;
     faults.clear();
+    failing_next_write.clear();
     faults_failed = 0;
     thread_starter = nullptr;
     pause_action = nullptr;
@@ -693,6 +705,7 @@ void clear_file_faults() {
   most_read = 0;
   most_written = 0;
   faults.clear();
+  failing_next_write.clear();
 }
 
 void inject(const Fault& fault) {

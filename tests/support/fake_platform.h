@@ -79,10 +79,12 @@ void set_clock_fails(bool fails);
 void fail_open_of(const std::string& text, int error);
 void fail_rename_to(const std::string& text, int error);
 // Writes to files whose name contains the text take at most `room` bytes in
-// all; the write that would go beyond writes what fits, the next fails with
-// error (ENOSPC: a full disk).
+// all; the write that would go beyond writes what fits (a short write), the
+// next fails with error (ENOSPC: a full disk).
 void fail_writes_to(const std::string& text, long long room, int error);
 // Every read (write) moves at most this many bytes (0: as many as asked).
+// A write is one system write below the platform's loop, which writes the
+// rest of a short one.
 void set_short_reads(std::size_t most);
 void set_short_writes(std::size_t most);
 // Bytes read so far from files opened by this name (a file reopened through
@@ -122,7 +124,10 @@ struct Fault {
   int error = EIO;    // errno of the failed call
   int skip = 0;       // matching calls that go through before the first fails
   int times = 1;      // matching calls that fail, then the fault is spent
-  long long room = 0; // kWrite: bytes the failing write still puts in first
+  // kWrite: when the failing write asks for more, it puts this many bytes
+  // first (a short write) and the next write to the file fails instead;
+  // otherwise it puts nothing.
+  long long room = 0;
 };
 // Adds a fault; install() and clear_file_faults() take them all away.
 void inject(const Fault& fault);

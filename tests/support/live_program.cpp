@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,6 +127,28 @@ long long LiveProgram::peak_memory_kib() const {
     if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
   }
   return -1;
+}
+
+int LiveProgram::unread_output_bytes() const {
+  int unread = 0;
+  if (from_child_ < 0 || ioctl(from_child_, FIONREAD, &unread) != 0) return 0;
+  return unread;
+}
+
+int LiveProgram::wait_exit_unread(int timeout_ms) {
+  if (child_ <= 0) return -1;
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  int status = 0;
+  for (;;) {
+    pid_t ended = waitpid(child_, &status, WNOHANG);
+    if (ended == child_) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (left_ms(deadline) == 0) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  child_ = -1;
+  if (WIFSIGNALED(status)) end_signal_ = WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int LiveProgram::wait_exit(int timeout_ms) {

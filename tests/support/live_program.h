@@ -23,6 +23,9 @@ class LiveProgram {
   LiveProgram& operator=(const LiveProgram&) = delete;
 
   bool started() const { return process_.pid > 0; }
+  // Its process id while it runs (the program's own: a launcher script
+  // that execs it keeps it).
+  pid_t id() const { return process_.pid; }
 
   // False when the input could not be written within the time (or is closed).
   bool send(std::string_view bytes, int timeout_ms = 10000);
@@ -35,6 +38,8 @@ class LiveProgram {
   // What it wrote, its line ends read as "\n" (support/line_ends.h).
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
+  // Bytes of its standard output that are written and not read yet.
+  int unread_output_bytes() const;
   // Stops reading: the program's next write finds a pipe without a reader.
   void close_output();
 
@@ -49,6 +54,10 @@ class LiveProgram {
   // its streams: its exit status, or -1 when it was ended by a signal (see
   // end_signal) or did not end within the time (killed).
   int wait_exit(int timeout_ms = 10000);
+  // Waits as long for the program to end without reading anything it
+  // writes, as behind a reader that has stopped reading: its exit status
+  // as wait_exit tells it, or -2 when it still runs then.
+  int wait_exit_unread(int timeout_ms);
   int end_signal() const { return end_signal_; }
 
  private:

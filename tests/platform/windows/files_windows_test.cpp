@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "claim_helper.h"
@@ -32,6 +33,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const platform::Hooks& machine() { return platform::system_hooks(); }
+
+// One write of the machine's own, put whole.
+bool machine_write(const platform::File& file, std::string_view text) {
+  return machine().write_some(file.handle(), text.data(), text.size()) ==
+         static_cast<long long>(text.size());
+}
 
 std::string raw_bytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -55,7 +62,7 @@ TEST_F(FilesWindowsTest, LinesEndInCrLf) { EXPECT_EQ(platform::line_end(), "\r\n
 TEST_F(FilesWindowsTest, CreateNewNeverOpensWhatIsThere) {
   platform::File file;
   ASSERT_TRUE(machine().create_new_file("out.txt", &file));
-  ASSERT_TRUE(machine().write_file(file.handle(), "new\r\n"));
+  ASSERT_TRUE(machine_write(file, "new\r\n"));
   platform::File again;
   errno = 0;
   EXPECT_FALSE(machine().create_new_file("out.txt", &again));
@@ -72,7 +79,7 @@ TEST_F(FilesWindowsTest, CreateNewNeverOpensWhatIsThere) {
 TEST_F(FilesWindowsTest, AnEmptyOutputIsRemovedWhileOpen) {
   platform::File file;
   ASSERT_TRUE(machine().create_new_file("empty.txt", &file));
-  ASSERT_TRUE(machine().write_file(file.handle(), "part"));
+  ASSERT_TRUE(machine_write(file, "part"));
   ASSERT_TRUE(machine().cut_file(file.handle(), 0));
   EXPECT_TRUE(machine().remove_file("empty.txt"));
   EXPECT_TRUE(file.close());
@@ -189,7 +196,7 @@ TEST_F(FilesWindowsTest, IdentityTellsTheFileAndItsChanges) {
 TEST_F(FilesWindowsTest, CutKeepsTheFirstBytes) {
   platform::File file;
   ASSERT_TRUE(machine().create_new_file("out.txt", &file));
-  ASSERT_TRUE(machine().write_file(file.handle(), "page one\r\npage two\r\n"));
+  ASSERT_TRUE(machine_write(file, "page one\r\npage two\r\n"));
   ASSERT_TRUE(machine().cut_file(file.handle(), 10));
   ASSERT_TRUE(file.close());
   EXPECT_EQ(raw_bytes("out.txt"), "page one\r\n");
