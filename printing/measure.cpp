@@ -20,13 +20,19 @@ long long sheets_for(long long lines) {
 
 enum class Going { kOn, kBeyondTheStock, kStopped };
 
+// A whole measure reads in larger pieces than the admission check, which
+// looks at the stock and for a stop after each read: four times fewer calls
+// for the same bytes, and a piece still small enough to be searched while
+// the processor's cache holds it.
+constexpr std::size_t kWholeMeasureReadBytes = 4 * kJobBufferBytes;
+
 // Reads from the current position to the end, or until look(the need so
 // far) says to stop: when the rest cannot change the answer, the ink and
 // sheet needs are returned as kBeyondAnyStock. Holes of a sparse file are
 // counted, not read.
 template <typename Look>
-JobMeasure measure_until(const platform::File& file, Look look) {
-  std::vector<char> buffer(kJobBufferBytes);
+JobMeasure measure_until(const platform::File& file, std::size_t read_bytes, Look look) {
+  std::vector<char> buffer(read_bytes);
   Scan scan;
   for (;;) {
     long long hole = 0;
@@ -83,12 +89,14 @@ int saturate_to_int(long long count) {
   return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
-JobMeasure measure_open_file(const platform::File& file) { return measure_until(file, nullptr); }
+JobMeasure measure_open_file(const platform::File& file) {
+  return measure_until(file, kWholeMeasureReadBytes, nullptr);
+}
 
 JobMeasure measure_for_admission(Printer& printer, const platform::File& file) {
   static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
                 "a need of INT_MAX must be beyond every stock");
-  return measure_until(file, [&printer](const JobMeasure& so_far) {
+  return measure_until(file, kJobBufferBytes, [&printer](const JobMeasure& so_far) {
     return admission_look(printer, so_far);
   });
 }

@@ -34,8 +34,15 @@ void add_rest(Scan& scan, const char* from, const char* at, const char* end);
 
 // Adds size bytes at from, finding the stops with memchr alone.
 void add_bytes_plain(Scan& scan, const char* from, std::size_t size);
-// The same with the processor's vector instructions where it has them, else
-// the plain way.
+
+// The ways to search the bytes: the plain one, and the vector ones of x86-64
+// (none elsewhere), which count short lines a block at a time.
+enum class ScanWay { kPlain, kSse2, kAvx2 };
+// Whether this processor has the way.
+bool has_scan_way(ScanWay way);
+// Adds size bytes at from, searched the given way, which the processor has.
+void add_bytes_by(Scan& scan, const char* from, std::size_t size, ScanWay way);
+// The fastest way this processor has.
 void add_bytes_vector(Scan& scan, const char* from, std::size_t size);
 
 }  // namespace printdesk

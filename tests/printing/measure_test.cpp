@@ -129,12 +129,12 @@ TEST_F(EngineTest, MeasureAgreesWithThePrintersReadsOnAnyBytes) {
     ASSERT_EQ(measured.lines, expected.lines) << "round " << round;
     ASSERT_EQ(measured.ink, expected.ink) << "round " << round;
     ASSERT_EQ(measured.sheets, expected.sheets) << "round " << round;
-    // The vector search where the processor has it, and the plain one.
-    for (bool plain : {false, true}) {
-      JobMeasure got = scan_file("job.txt", plain ? ScanWay::kPlain : ScanWay::kVector);
-      ASSERT_EQ(got.lines, expected.lines) << "round " << round << (plain ? " plain" : "");
-      ASSERT_EQ(got.ink, expected.ink) << "round " << round << (plain ? " plain" : "");
-      ASSERT_EQ(got.sheets, expected.sheets) << "round " << round << (plain ? " plain" : "");
+    // Every search the processor has, the plain one among them.
+    for (ScanWay way : scan_ways()) {
+      JobMeasure got = scan_file("job.txt", way);
+      ASSERT_EQ(got.lines, expected.lines) << "round " << round << " " << scan_way_name(way);
+      ASSERT_EQ(got.ink, expected.ink) << "round " << round << " " << scan_way_name(way);
+      ASSERT_EQ(got.sheets, expected.sheets) << "round " << round << " " << scan_way_name(way);
     }
   }
 }
