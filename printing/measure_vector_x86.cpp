@@ -93,8 +93,8 @@ struct ShortLines {
   long long lines = 0;
 };
 
-// A read in progress shorter than this may take a whole block with no
-// newline and stay under 254 bytes.
+// While the read in progress is shorter than this, the next 64 bytes leave
+// it shorter than 254 bytes however many newlines they hold.
 constexpr long long kShortOpen = kFullRead - 64;
 // Bits 0 to 29: the first 30 bytes of a line that begins at bit 0.
 constexpr std::uint64_t kFirstWidth = (std::uint64_t{1} << kLineWidth) - 1;
