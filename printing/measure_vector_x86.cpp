@@ -117,9 +117,9 @@ PRINTDESK_ALWAYS_INLINE void end_short_lines(Scan& scan, const ShortLines& run) 
 
 // Counts a 64-byte block with no NUL whose newlines are the bits of
 // newlines; false, counting nothing, when the read in progress is too long
-// for it. No other branch, so that lines of any length cost the same (a
-// branch on them would be taken at random). Inlined into each way's loop,
-// it takes that way's bit instructions.
+// for it. Its lines are counted with bit operations, not one by one: a
+// branch on each would go one way or the other at random. Inlined into each
+// way's loop, it takes that way's bit instructions.
 PRINTDESK_ALWAYS_INLINE bool add_short_block(ShortLines& run, std::uint64_t newlines) {
   if (run.open >= kShortOpen) return false;
   // The bytes within 30 after a newline: bit i set where one of the 30 bits
@@ -178,9 +178,10 @@ PRINTDESK_AVX2 const char* add_short_lines_avx2(Scan& scan, const char* at, cons
   for (; going && end - at >= 64; at += 64) {
     __m256i low = load_avx2(at);
     __m256i high = load_avx2(at + 32);
-    going = !has_nul_avx2(_mm256_min_epu8(low, high)) &&
-            add_short_block(run, newlines_avx2(low, high));
-    if (!going) break;
+    if (has_nul_avx2(_mm256_min_epu8(low, high)) ||
+        !add_short_block(run, newlines_avx2(low, high))) {
+      break;
+    }
   }
   end_short_lines(scan, run);
   return at;
