@@ -60,8 +60,10 @@ void report_measurement(const std::map<std::string, double>& seconds, const Meas
     double raw = bytes / seconds_of(seconds, "raw/" + file) / kMiB;
     add_section(std::string("Measuring a ") + std::to_string(sizes.large_mib) + " MiB file, " +
                 (shape == std::string("typical") ? "lines of 20 to 80 characters"
-                                                 : "one single line"));
-    add_figure("read() + memchr loop (the limit)", raw, "MiB/s", Bound::kReference, 0);
+                                                 : "one single line") +
+                " (MiB per second of CPU time)");
+    add_figure("read() + memchr loop, reads of a whole measure's size (the limit)", raw, "MiB/s",
+               Bound::kReference, 0);
     for (const char* function : {"Count_Char", "Count_Low", "Count_needpaper"}) {
       double rate = bytes / seconds_of(seconds, std::string(function) + "/" + file) / kMiB;
       char name[96];

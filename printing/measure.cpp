@@ -20,11 +20,10 @@ long long sheets_for(long long lines) {
 
 enum class Going { kOn, kBeyondTheStock, kStopped };
 
-// A whole measure reads in larger pieces than the admission check, which
-// looks at the stock and for a stop after each read: four times fewer calls
-// for the same bytes, and a piece still small enough to be searched while
-// the processor's cache holds it.
-constexpr std::size_t kWholeMeasureReadBytes = 4 * kJobBufferBytes;
+// Larger reads make fewer calls for the same bytes (each read of a file
+// that may have holes is two calls: a look for data, then the read), and a
+// read of this size is still searched while the processor's cache holds it.
+static_assert(kWholeMeasureReadBytes >= kJobBufferBytes);
 
 // Reads from the current position to the end, or until look(the need so
 // far) says to stop: when the rest cannot change the answer, the ink and

@@ -60,27 +60,40 @@ void add_block(Scan& scan, const char* block, const char** from) {
   }
 }
 
-// Long lines are skipped with AVX2 where the processor has it: twice the
-// width of SSE2, so a line of megabytes is searched as fast as it is read.
+// A long line is passed over by a coarser look: a byte with none of the
+// bits of 0xF5 is a NUL, a newline, or one of the control characters 0x02
+// and 0x08, which text hardly holds. One AND and one MIN a vector, half the
+// work of telling the two stops apart exactly; where the look stops, the
+// exact one (any_stop_in_128) decides, and goes on when it was neither.
+constexpr char kNotStopBits = static_cast<char>(0xF5);
+
+// AVX2 where the processor has it: twice the width of SSE2, so a line of
+// megabytes is searched as fast as it is read.
 PRINTDESK_AVX2 const char* skip_plain_avx2(const char* at, const char* end) {
-  const __m256i newline = _mm256_set1_epi8('\n');
-  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bits = _mm256_set1_epi8(kNotStopBits);
   for (; end - at >= 128; at += 128) {
-    __m256i least = zero;
-    for (int part = 0; part < 4; ++part) {
+    __m256i least = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bits);
+    for (int part = 1; part < 4; ++part) {
       __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
-      __m256i stops = _mm256_min_epu8(_mm256_xor_si256(bytes, newline), bytes);
-      least = part == 0 ? stops : _mm256_min_epu8(least, stops);
+      least = _mm256_min_epu8(least, _mm256_and_si256(bytes, bits));
     }
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero)) != 0) break;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) break;
   }
   return at;
 }
 
-// The first 128-byte block from at on that holds a newline or a NUL, or the
-// place where fewer than 128 bytes are left.
+// The first 128-byte block from at on that may hold a newline or a NUL, or
+// the place where fewer than 128 bytes are left.
 const char* skip_plain_sse2(const char* at, const char* end) {
-  while (end - at >= 128 && !any_stop_in_128(at)) at += 128;
+  const __m128i bits = _mm_set1_epi8(kNotStopBits);
+  for (; end - at >= 128; at += 128) {
+    __m128i least = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), bits);
+    for (int part = 1; part < 8; ++part) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+      least = _mm_min_epu8(least, _mm_and_si128(bytes, bits));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) break;
+  }
   return at;
 }
 
@@ -220,7 +233,7 @@ void add_bytes_way(Scan& scan, const char* from, std::size_t size) {
     // in progress is known.
     add_plain(scan, at - from);
     from = at;
-    if (!scan.open_cut) {
+    if (!scan.open_cut && scan.open_bytes < kShortOpen) {
       from = at = add_short_lines(scan, at, end);
       if (end - at < 64) break;
     }

@@ -168,11 +168,16 @@ JobMeasure scan_pieces(const std::string& text, std::vector<std::size_t> cuts, S
 // the read in progress may reach 254 bytes. Their edges: a line of the
 // given length starting shift bytes into the text, with a NUL at nul_at
 // of it (or none), among short lines, twice, so that the quick way is left
-// and taken again.
+// and taken again. A long line holds the control characters 0x02 and 0x08,
+// where the coarse look that passes over long lines stops in vain.
 std::string edge_text(int shift, int length, int nul_at) {
   std::string text;
   if (shift > 0) text = std::string(static_cast<std::size_t>(shift - 1), 'p') + "\n";
   std::string line(static_cast<std::size_t>(length), 'l');
+  for (std::size_t at = 300; at + 200 < line.size(); at += 400) {
+    line[at] = '\x02';
+    line[at + 200] = '\x08';
+  }
   if (nul_at >= 0 && nul_at < length) line[static_cast<std::size_t>(nul_at)] = '\0';
   std::string short_lines;
   for (int i = 0; i < 12; ++i) short_lines += std::string(20 + 3 * i, 'a' + i) + "\n";
@@ -180,8 +185,8 @@ std::string edge_text(int shift, int length, int nul_at) {
   return text;
 }
 
-constexpr int kEdgeLengths[] = {0,   1,   29,  30,  31,  63,  64,  65,  127, 128, 129, 189,
-                                190, 191, 192, 253, 254, 255, 256, 257, 507, 508, 509, 1000};
+constexpr int kEdgeLengths[] = {0,   1,   29,  30,  31,  63,  64,  65,  127, 128, 129, 189, 190,
+                                191, 192, 253, 254, 255, 256, 257, 507, 508, 509, 1000, 3000};
 
 bool same_measure(const JobMeasure& a, const JobMeasure& b) {
   return a.lines == b.lines && a.ink == b.ink && a.sheets == b.sheets;
