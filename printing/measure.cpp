@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "printing/job_source.h"
 #include "printing/line_reader.h"
@@ -31,13 +31,14 @@ static_assert(kWholeMeasureReadBytes >= kJobBufferBytes);
 // counted, not read.
 template <typename Look>
 JobMeasure measure_until(const platform::File& file, std::size_t read_bytes, Look look) {
-  std::vector<char> buffer(read_bytes);
+  // Not cleared first: a small file's measure touches only what it reads.
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(read_bytes);
   Scan scan;
   for (;;) {
     long long hole = 0;
-    long long got = platform::read_file_data(file, buffer.data(), buffer.size(), &hole);
+    long long got = platform::read_file_data(file, buffer.get(), read_bytes, &hole);
     add_nuls(scan, hole);
-    if (got > 0) add_bytes_vector(scan, buffer.data(), static_cast<std::size_t>(got));
+    if (got > 0) add_bytes_vector(scan, buffer.get(), static_cast<std::size_t>(got));
     if constexpr (!std::is_same_v<Look, std::nullptr_t>) {
       // Closed reads only: what is counted so far is never more than the
       // whole file's need.
