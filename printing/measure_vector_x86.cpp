@@ -10,6 +10,7 @@
 // carried in from the blocks before). A block with a NUL, or one in which
 // the read in progress could reach 254 bytes, goes stop by stop; a long
 // line is passed over 128 bytes at a time, its reads counted by arithmetic.
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cstdint>
@@ -247,13 +248,18 @@ void add_bytes_way(Scan& scan, const char* from, std::size_t size) {
   add_rest(scan, from, at, end);
 }
 
+// LZCNT, which not every compiler's __builtin_cpu_supports names.
+bool has_lzcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_LZCNT) != 0;
+}
+
 }  // namespace
 
 bool has_scan_way(ScanWay way) {
   static const bool has_avx2 = __builtin_cpu_supports("avx2") &&
                                __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                               __builtin_cpu_supports("popcnt") &&
-                               __builtin_cpu_supports("abm");
+                               __builtin_cpu_supports("popcnt") && has_lzcnt();
   return way != ScanWay::kAvx2 || has_avx2;
 }
 
