@@ -61,11 +61,15 @@ void add_block(Scan& scan, const char* block, const char** from) {
   }
 }
 
+PRINTDESK_AVX2 PRINTDESK_ALWAYS_INLINE __m256i load_avx2(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 // A long line is passed over by a coarser look: a byte with none of the
 // bits of 0xF5 is a NUL, a newline, or one of the control characters 0x02
-// and 0x08, which text hardly holds. One AND and one MIN a vector, half the
-// work of telling the two stops apart exactly; where the look stops, the
-// exact one (any_stop_in_128) decides, and goes on when it was neither.
+// and 0x08, which text hardly holds. One AND and one MIN a vector, where
+// finding exactly the two takes an XOR and two MINs; where the look stops,
+// the exact one (any_stop_in_128) decides, and goes on when it was neither.
 constexpr char kNotStopBits = static_cast<char>(0xF5);
 
 // AVX2 where the processor has it: twice the width of SSE2, so a line of
@@ -73,10 +77,9 @@ constexpr char kNotStopBits = static_cast<char>(0xF5);
 PRINTDESK_AVX2 const char* skip_plain_avx2(const char* at, const char* end) {
   const __m256i bits = _mm256_set1_epi8(kNotStopBits);
   for (; end - at >= 128; at += 128) {
-    __m256i least = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), bits);
+    __m256i least = _mm256_and_si256(load_avx2(at), bits);
     for (int part = 1; part < 4; ++part) {
-      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
-      least = _mm256_min_epu8(least, _mm256_and_si256(bytes, bits));
+      least = _mm256_min_epu8(least, _mm256_and_si256(load_avx2(at + 32 * part), bits));
     }
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) break;
   }
@@ -163,10 +166,6 @@ PRINTDESK_AVX2 PRINTDESK_ALWAYS_INLINE std::uint64_t newlines_avx2(__m256i low, 
 PRINTDESK_AVX2 PRINTDESK_ALWAYS_INLINE bool has_nul_avx2(__m256i least) {
   __m256i nuls = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
   return !_mm256_testz_si256(nuls, nuls);
-}
-
-PRINTDESK_AVX2 PRINTDESK_ALWAYS_INLINE __m256i load_avx2(const char* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
 // Counts the 64-byte blocks from at on while add_short_block can and they
