@@ -19,6 +19,7 @@
 #include "pacing_bench.h"
 #include "process_bench.h"
 #include "report.h"
+#include "waiting_need_bench.h"
 #include "web_bench.h"
 
 
@@ -60,8 +61,10 @@ void report_measurement(const std::map<std::string, double>& seconds, const Meas
     double raw = bytes / seconds_of(seconds, "raw/" + file) / kMiB;
     add_section(std::string("Measuring a ") + std::to_string(sizes.large_mib) + " MiB file, " +
                 (shape == std::string("typical") ? "lines of 20 to 80 characters"
-                                                 : "one single line"));
-    add_figure("read() + memchr loop (the limit)", raw, "MiB/s", Bound::kReference, 0);
+                                                 : "one single line") +
+                " (MiB per second of CPU time)");
+    add_figure("read() + memchr loop, reads of a whole measure's size (the limit)", raw, "MiB/s",
+               Bound::kReference, 0);
     for (const char* function : {"Count_Char", "Count_Low", "Count_needpaper"}) {
       double rate = bytes / seconds_of(seconds, std::string(function) + "/" + file) / kMiB;
       char name[96];
@@ -101,6 +104,32 @@ void report_measurement(const std::map<std::string, double>& seconds, const Meas
              seconds_of(seconds, "queue/push and pop at 5") * 1e9, "ns", Bound::kAtMost, 1000);
   add_figure("queue push + pop with 1 job (for comparison)",
              seconds_of(seconds, "queue/push and pop at 1") * 1e9, "ns", Bound::kReference, 0);
+}
+
+void report_waiting_need(bool quick) {
+  int mib = quick ? 64 : 1024;
+  std::string size_name = quick ? "64 MiB" : "1 GiB";
+  if (free_bytes() < 2 * (static_cast<long long>(mib) << 20)) {
+    mib = 64;
+    size_name = "64 MiB (too little free disk for 1 GiB)";
+  }
+  std::string file = measured_file("typical", mib);
+  make_text_file(file, static_cast<long long>(mib) << 20, TextShape::kTypicalLines);
+  NeedBesideWc run = waiting_need_beside_wc(file, quick ? 2 : 5);
+  add_section("A waiting job's sheet need beside `wc -l`, a page-cached " + size_name +
+              " file of lines of 20 to 80 characters" +
+              (run.problem.empty() ? "" : " (FAILED: " + run.problem + ")"));
+  if (!run.problem.empty()) bench_broken = true;
+  add_figure("`wc -l`, run as a child process: its CPU time", run.wc_cpu_ms, "ms",
+             Bound::kReference, 0, "user + system, from wait4");
+  add_figure("`wc -l` on an empty file: its start alone", run.wc_start_cpu_ms, "ms",
+             Bound::kReference, 0);
+  add_figure("the waiting job's need (" + std::to_string(run.sheets) +
+                 " sheets): CPU time of the job thread",
+             run.need_cpu_ms, "ms", Bound::kReference, 0, "user + system");
+  // Against wc's count alone, its start taken off: the measure has none.
+  add_figure("need / `wc -l`", run.need_cpu_ms / (run.wc_cpu_ms - run.wc_start_cpu_ms), "x",
+             Bound::kAtMost, 1.2, "wc's start taken off");
 }
 
 void report_pacing(bool quick) {
@@ -243,6 +272,7 @@ int main(int argc, char** argv) {
   std::map<std::string, double> seconds = run_micro_benchmarks(argc, argv);
 
   report_measurement(seconds, sizes);
+  report_waiting_need(quick);
   clear_bench_folder();
   report_pacing(quick);
   report_session(PRINTDESK_BINARY, quick);

@@ -27,12 +27,12 @@ using namespace printdesk;
 
 namespace {
 
-// The limit: read the file through a buffer of the measure's size and find
+// The limit: read the file in reads of a whole measure's size and find
 // every newline with memchr, nothing else.
 long long raw_newlines(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
-  std::vector<char> buffer(kJobBufferBytes);
+  std::vector<char> buffer(kWholeMeasureReadBytes);
   long long newlines = 0;
   for (;;) {
     ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -60,11 +60,14 @@ void admit_and_refuse(const std::string& name) {
   print(printer);
 }
 
+// Timed in the CPU time of the thread that reads, its system time (the
+// reads' copies) included: on a machine shared with other work, time spent
+// waiting for a processor would only add noise to the ratios between them.
 template <typename Body>
 void register_file_benchmark(const std::string& name, const std::string& file, Body body) {
   benchmark::RegisterBenchmark(name.c_str(), [file, body](benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(body(file));
-  })->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+  })->Unit(benchmark::kMillisecond)->Repetitions(3);
 }
 
 #ifdef NDEBUG
@@ -104,7 +107,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      double each = run.real_accumulated_time / static_cast<double>(run.iterations);
+      double each = run.cpu_accumulated_time / static_cast<double>(run.iterations);
       std::string name = run.run_name.function_name;
       auto known = seconds.find(name);
       if (known == seconds.end() || each < known->second) seconds[name] = each;

@@ -1,8 +1,8 @@
 // The in-process benchmarks, on Google Benchmark: measuring job files against
 // a plain read loop, a job's whole admission, and the user lookup and job
 // queue at their limits. Their own table goes to standard error; the results
-// come back as seconds per iteration, by benchmark name (the fastest of the
-// repetitions).
+// come back as seconds of the benchmark thread's CPU time per iteration, by
+// benchmark name (the fastest of the repetitions).
 #pragma once
 
 #include <map>

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "printing/job_source.h"
 #include "printing/line_reader.h"
@@ -20,19 +20,25 @@ long long sheets_for(long long lines) {
 
 enum class Going { kOn, kBeyondTheStock, kStopped };
 
+// Larger reads make fewer calls for the same bytes (each read of a file
+// that may have holes is two calls: a look for data, then the read), and a
+// read of this size is still searched while the processor's cache holds it.
+static_assert(kWholeMeasureReadBytes >= kJobBufferBytes);
+
 // Reads from the current position to the end, or until look(the need so
 // far) says to stop: when the rest cannot change the answer, the ink and
 // sheet needs are returned as kBeyondAnyStock. Holes of a sparse file are
 // counted, not read.
 template <typename Look>
-JobMeasure measure_until(const platform::File& file, Look look) {
-  std::vector<char> buffer(kJobBufferBytes);
+JobMeasure measure_until(const platform::File& file, std::size_t read_bytes, Look look) {
+  // Not cleared first: a small file's measure touches only what it reads.
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(read_bytes);
   Scan scan;
   for (;;) {
     long long hole = 0;
-    long long got = platform::read_file_data(file, buffer.data(), buffer.size(), &hole);
+    long long got = platform::read_file_data(file, buffer.get(), read_bytes, &hole);
     add_nuls(scan, hole);
-    if (got > 0) add_bytes_vector(scan, buffer.data(), static_cast<std::size_t>(got));
+    if (got > 0) add_bytes_vector(scan, buffer.get(), static_cast<std::size_t>(got));
     if constexpr (!std::is_same_v<Look, std::nullptr_t>) {
       // Closed reads only: what is counted so far is never more than the
       // whole file's need.
@@ -83,12 +89,14 @@ int saturate_to_int(long long count) {
   return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
-JobMeasure measure_open_file(const platform::File& file) { return measure_until(file, nullptr); }
+JobMeasure measure_open_file(const platform::File& file) {
+  return measure_until(file, kWholeMeasureReadBytes, nullptr);
+}
 
 JobMeasure measure_for_admission(Printer& printer, const platform::File& file) {
   static_assert(kInkCapacity < INT_MAX && kPaperCapacity < INT_MAX,
                 "a need of INT_MAX must be beyond every stock");
-  return measure_until(file, [&printer](const JobMeasure& so_far) {
+  return measure_until(file, kJobBufferBytes, [&printer](const JobMeasure& so_far) {
     return admission_look(printer, so_far);
   });
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <string>
 
 #include "platform/files.h"
@@ -34,6 +35,10 @@ int Count_needpaper(const std::string& file);
 // least need.
 int Compare_RealInk(Printer& printer, int need) EXCLUDES(printer.lock);
 int Compare_RealPaper(Printer& printer, int need) EXCLUDES(printer.lock);
+
+// How much a whole measure reads at a time: four times what the admission
+// check reads, which looks at the stock and for a stop after each read.
+constexpr std::size_t kWholeMeasureReadBytes = 256 * 1024;
 
 // Measures an open file from its current position to its end.
 JobMeasure measure_open_file(const platform::File& file);

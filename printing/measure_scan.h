@@ -1,6 +1,7 @@
-// The measure's scan of a job's bytes, shared by its two ways of finding
-// the newlines and NULs: the plain one, which is the reference, and the
-// vector one where the processor has it (printing/measure_vector_*.cpp).
+// The measure's scan of a job's bytes, shared by its ways of finding the
+// newlines and NULs: the plain one, which is the reference, and the vector
+// ones where the processor has them (printing/measure_vector_*.cpp), which
+// count text of short lines a 64-byte block at a time.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@ namespace printdesk {
 // The text as the line reader cuts it, counted without copying any line: a
 // source line of n bytes (its newline included) is read as n / 254 full
 // reads and a shorter last one, so whole runs of bytes are counted by
-// arithmetic and only newlines and NULs are looked at one by one.
+// arithmetic and, the blocks of short lines aside, only newlines and NULs
+// are looked at one by one.
 struct Scan {
   JobMeasure measure;
   long long open_bytes = 0;   // bytes of the read in progress, 0..253
@@ -34,8 +36,15 @@ void add_rest(Scan& scan, const char* from, const char* at, const char* end);
 
 // Adds size bytes at from, finding the stops with memchr alone.
 void add_bytes_plain(Scan& scan, const char* from, std::size_t size);
-// The same with the processor's vector instructions where it has them, else
-// the plain way.
+
+// The ways to search the bytes: the plain one, and the vector ones of x86-64
+// (none elsewhere), which count short lines a block at a time.
+enum class ScanWay { kPlain, kSse2, kAvx2 };
+// Whether this processor has the way.
+bool has_scan_way(ScanWay way);
+// Adds size bytes at from, searched the given way, which the processor has.
+void add_bytes_by(Scan& scan, const char* from, std::size_t size, ScanWay way);
+// The fastest way this processor has.
 void add_bytes_vector(Scan& scan, const char* from, std::size_t size);
 
 }  // namespace printdesk

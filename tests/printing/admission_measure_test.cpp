@@ -127,11 +127,11 @@ TEST_F(SparseFileTest, AHoleMeasuresAsTheNulBytesItReadsAs) {
   EXPECT_EQ(measured.lines, expected.lines);
   EXPECT_EQ(measured.ink, expected.ink);
   EXPECT_EQ(measured.sheets, expected.sheets);
-  for (bool plain : {false, true}) {
-    JobMeasure got = scan_file("sparse.txt", plain ? ScanWay::kPlain : ScanWay::kVector);
-    EXPECT_EQ(got.lines, expected.lines) << (plain ? "plain" : "vector");
-    EXPECT_EQ(got.ink, expected.ink) << (plain ? "plain" : "vector");
-    EXPECT_EQ(got.sheets, expected.sheets) << (plain ? "plain" : "vector");
+  for (ScanWay way : scan_ways()) {
+    JobMeasure got = scan_file("sparse.txt", way);
+    EXPECT_EQ(got.lines, expected.lines) << scan_way_name(way);
+    EXPECT_EQ(got.ink, expected.ink) << scan_way_name(way);
+    EXPECT_EQ(got.sheets, expected.sheets) << scan_way_name(way);
   }
 }
 

@@ -100,14 +100,21 @@ bool start_child_process(ChildProcess& child, const ChildSpec& spec) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    int null_in = spec.in == ChildInput::kNull ? ::open("/dev/null", O_RDONLY) : -1;
+    // What is passed is moved out of the way of 3, 4, ... first.
+    int moved[16];
+    int passed = static_cast<int>(spec.passed.size() < 16 ? spec.passed.size() : 16);
+    for (int i = 0; i < passed; ++i) moved[i] = ::fcntl(spec.passed[i], F_DUPFD, 64);
+    int null = ::open("/dev/null", O_RDWR);
     int file = to_file ? ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
-    ::dup2(spec.in == ChildInput::kPipe ? in[0] : null_in, STDIN_FILENO);
-    if (spec.out != ChildOutput::kInherit) {
-      ::dup2(spec.out == ChildOutput::kPipe ? out[1] : file, STDOUT_FILENO);
-    }
-    if (spec.err != ChildOutput::kInherit) {
-      ::dup2(spec.err == ChildOutput::kPipe ? err[1] : file, STDERR_FILENO);
+    ::dup2(spec.in == ChildInput::kPipe ? in[0] : null, STDIN_FILENO);
+    auto stream = [&](ChildOutput how, int pipe_end) {
+      return how == ChildOutput::kPipe ? pipe_end : how == ChildOutput::kFile ? file : null;
+    };
+    if (spec.out != ChildOutput::kInherit) ::dup2(stream(spec.out, out[1]), STDOUT_FILENO);
+    if (spec.err != ChildOutput::kInherit) ::dup2(stream(spec.err, err[1]), STDERR_FILENO);
+    for (int i = 0; i < passed; ++i) {
+      ::dup2(moved[i], 3 + i);
+      ::close(moved[i]);
     }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);

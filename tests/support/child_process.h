@@ -3,8 +3,9 @@
 // arguments (args[0] is the binary; support/program_launch.h adds Wine's
 // words for a Windows program), folder and environment, its standard input
 // on a pipe or /dev/null, its standard output and error on pipes, a file of
-// its folder or the caller's own, SIGPIPE at its default and no signal
-// blocked, as from a shell. Its end is waited for with a deadline.
+// its folder, /dev/null or the caller's own, further descriptors where it
+// wants them, SIGPIPE at its default and no signal blocked, as from a
+// shell. Its end is waited for with a deadline.
 #pragma once
 
 #include <sys/resource.h>
@@ -15,7 +16,7 @@
 #include <vector>
 
 enum class ChildInput { kPipe, kNull };
-enum class ChildOutput { kPipe, kInherit, kFile };
+enum class ChildOutput { kPipe, kInherit, kFile, kNull };
 
 struct ChildSpec {
   std::vector<std::string> args;
@@ -26,6 +27,10 @@ struct ChildSpec {
   ChildOutput err = ChildOutput::kInherit;
   // With kFile: the file of the folder both streams that are kFile go to.
   std::string output_file;
+  // Descriptors of the caller's handed to the child as its 3, 4, ...
+  // (a program that talks over pipes of its own, as Chromium's debugging
+  // pipe); the caller keeps its own.
+  std::vector<int> passed;
 };
 
 // A started child. Its ends of the pipes are -1 where they are not pipes.

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/closing_pipe.h"
+
 namespace {
 
 long long now_ms() {
@@ -142,22 +144,16 @@ std::string find_chromium() {
 }
 
 HeadlessBrowser::~HeadlessBrowser() {
-  if (pid > 0) {
+  if (process.pid > 0) {
     if (to_browser >= 0) {
       std::string close = "{\"id\":999999,\"method\":\"Browser.close\",\"params\":{}}";
       close += '\0';
       ssize_t ignored = ::write(to_browser, close.data(), close.size());
       static_cast<void>(ignored);
     }
-    long long deadline = now_ms() + 3000;
-    while (::waitpid(pid, nullptr, WNOHANG) != pid) {
-      if (now_ms() >= deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Given a moment to close as asked; then the process's own end kills it.
+    int status = 0;
+    wait_child_process(process, 3000, &status);
   }
   if (to_browser >= 0) ::close(to_browser);
   if (from_browser >= 0) ::close(from_browser);
@@ -185,39 +181,32 @@ bool start_browser(HeadlessBrowser& browser, const std::string& chromium,
 
   int commands[2];
   int answers[2];
-  if (::pipe(commands) != 0) return false;
-  if (::pipe(answers) != 0) {
+  if (closing_pipe(commands) != 0) return false;
+  if (closing_pipe(answers) != 0) {
     ::close(commands[0]);
     ::close(commands[1]);
     return false;
   }
-  pid_t child = ::fork();
-  if (child == 0) {
-    int log = ::open(browser.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = ::open("/dev/null", O_RDWR);
-    // Moved out of the way first, as fds 3 and 4 are taken for the pipe.
-    int in = ::fcntl(commands[0], F_DUPFD, 10);
-    int out = ::fcntl(answers[1], F_DUPFD, 10);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(log >= 0 ? log : null, STDERR_FILENO);
-    ::dup2(in, 3);
-    ::dup2(out, 4);
-    for (int fd = 5; fd < 1024; ++fd) ::close(fd);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  ChildSpec spec;
+  spec.args = args;
+  spec.folder = std::filesystem::current_path();
+  spec.in = ChildInput::kNull;
+  spec.out = ChildOutput::kNull;
+  spec.err = ChildOutput::kFile;
+  spec.output_file = std::filesystem::absolute(browser.log).string();
+  // The debugging pipe: Chromium reads its commands from 3, answers on 4.
+  spec.passed = {commands[0], answers[1]};
+  bool started = start_child_process(browser.process, spec);
   ::close(commands[0]);
   ::close(answers[1]);
-  ::fcntl(commands[1], F_SETFD, FD_CLOEXEC);
-  ::fcntl(answers[0], F_SETFD, FD_CLOEXEC);
-  browser.pid = child;
+  if (!started) {
+    ::close(commands[1]);
+    ::close(answers[0]);
+    return false;
+  }
   browser.to_browser = commands[1];
   browser.from_browser = answers[0];
-  return child > 0;
+  return true;
 }
 
 bool open_page(HeadlessBrowser& browser, const std::string& url, int timeout_ms) {

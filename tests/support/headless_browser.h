@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "support/child_process.h"
+
 struct HeadlessBrowser {
-  pid_t pid = -1;
+  ChildProcess process;
   int to_browser = -1;
   int from_browser = -1;
   std::string pending;  // read but not yet taken

@@ -131,24 +131,16 @@ long long LiveProgram::peak_memory_kib() const {
 
 int LiveProgram::unread_output_bytes() const {
   int unread = 0;
-  if (from_child_ < 0 || ioctl(from_child_, FIONREAD, &unread) != 0) return 0;
+  if (process_.out < 0 || ioctl(process_.out, FIONREAD, &unread) != 0) return 0;
   return unread;
 }
 
 int LiveProgram::wait_exit_unread(int timeout_ms) {
-  if (child_ <= 0) return -1;
-  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  if (process_.pid <= 0) return -1;
   int status = 0;
-  for (;;) {
-    pid_t ended = waitpid(child_, &status, WNOHANG);
-    if (ended == child_) break;
-    if (ended < 0 && errno != EINTR) return -1;
-    if (left_ms(deadline) == 0) return -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  child_ = -1;
+  if (!wait_child_process(process_, timeout_ms, &status)) return process_.pid > 0 ? -2 : -1;
   if (WIFSIGNALED(status)) end_signal_ = WTERMSIG(status);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exit_code(status);
 }
 
 int LiveProgram::wait_exit(int timeout_ms) {

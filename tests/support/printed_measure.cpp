@@ -35,15 +35,31 @@ JobMeasure scan_file(const std::string& name, ScanWay way) {
     long long got = platform::read_file_data(source, buffer.data(), buffer.size(), &hole);
     add_nuls(scan, hole);
     if (got <= 0) break;
-    if (way == ScanWay::kPlain) {
-      add_bytes_plain(scan, buffer.data(), static_cast<std::size_t>(got));
-    } else {
-      add_bytes_vector(scan, buffer.data(), static_cast<std::size_t>(got));
-    }
+    add_bytes_by(scan, buffer.data(), static_cast<std::size_t>(got), way);
   }
   if (scan.open_bytes > 0) close_read(scan);
   scan.measure.sheets = (scan.measure.lines + kLinesPerSheet - 1) / kLinesPerSheet;
   return scan.measure;
+}
+
+std::vector<ScanWay> scan_ways() {
+  std::vector<ScanWay> ways;
+  for (ScanWay way : {ScanWay::kPlain, ScanWay::kSse2, ScanWay::kAvx2}) {
+    if (has_scan_way(way)) ways.push_back(way);
+  }
+  return ways;
+}
+
+const char* scan_way_name(ScanWay way) {
+  switch (way) {
+    case ScanWay::kPlain:
+      return "plain";
+    case ScanWay::kSse2:
+      return "SSE2";
+    case ScanWay::kAvx2:
+      return "AVX2";
+  }
+  return "?";
 }
 
 }  // namespace printdesk

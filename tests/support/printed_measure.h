@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "printing/measure.h"
+#include "printing/measure_scan.h"
 
 namespace printdesk {
 
@@ -15,12 +17,13 @@ JobMeasure measure_as_printed(const std::string& name);
 
 namespace printdesk {
 
-// Which of the measure's two searches for newlines and NULs
-// (printing/measure_scan.h) a file is scanned with.
-enum class ScanWay { kVector, kPlain };
-
 // The named file read as the measure reads it (holes of a sparse file
-// counted, not read) and scanned the given way.
+// counted, not read) and scanned the given way (printing/measure_scan.h),
+// which the processor must have.
 JobMeasure scan_file(const std::string& name, ScanWay way);
+
+// The ways of scanning this processor has, the plain one first.
+std::vector<ScanWay> scan_ways();
+const char* scan_way_name(ScanWay way);
 
 }  // namespace printdesk
