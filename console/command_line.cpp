@@ -1,14 +1,9 @@
 #include "console/command_line.h"
 
-#include <cstring>
 #include <string>
 
+#include "cli/command_line.h"
 #include "console/samples_folder.h"
-#include "platform/console.h"
-
-#ifndef PRINTDESK_VERSION
-#define PRINTDESK_VERSION "unknown"
-#endif
 
 namespace printdesk {
 namespace {
@@ -46,25 +41,8 @@ std::string help_text(const ProgramInfo& program, const char* argv0) {
     text += "To print, put a text file into the folder you start " + name + " in,\n"
             "choose 2 at the menu and type, for example: userA letter.txt\n";
   }
-  text +=
-      "\n"
-      "  -h, --help  show this help and exit\n"
-      "  --version   show the version and exit\n";
-  return text;
-}
-
-bool is_help(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
-}
-
-bool put_out(const std::string& text) { return platform::write_out(text); }
-
-// The argument as one line of text: control bytes shown as '?'.
-std::string shown(const char* argument) {
-  std::string text(argument);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
+  text += "\n";
+  text += standard_options_help();
   return text;
 }
 
@@ -72,24 +50,17 @@ std::string shown(const char* argument) {
 
 int answer_command_line(int argc, char** argv, const ProgramInfo& program) {
   if (argc <= 1) return -1;
-  if (argc == 2 && is_help(argv[1])) {
-    return put_out(help_text(program, argv[0])) ? 0 : 1;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    return put_out(std::string(program.name) + " " PRINTDESK_VERSION "\n"
-                   "Copyright (C) 2026-2027 the printdesk authors; MIT License, with NO WARRANTY.\n")
-        ? 0 : 1;
-  }
+  if (argc == 2 && is_help_option(argv[1])) return answer(help_text(program, argv[0]));
+  if (argc == 2 && is_version_option(argv[1])) return answer(version_text(program.name));
   // The first argument that is neither, or the second of two known ones.
   auto known = [](const char* argument) {
-    return is_help(argument) || std::strcmp(argument, "--version") == 0;
+    return is_help_option(argument) || is_version_option(argument);
   };
   int odd = 1;
   while (odd < argc && known(argv[odd])) ++odd;
   if (odd == argc) odd = 2;
-  platform::write_err(std::string(program.name) + ": unexpected argument '" +
-                      shown(argv[odd]) + "'; it takes none, or -h, --help or --version alone\n");
-  return 2;
+  return usage_error(program.name, std::string("unexpected argument '") + argv[odd] +
+                                       "'; it takes none, or -h, --help or --version alone");
 }
 
 }  // namespace printdesk

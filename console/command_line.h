@@ -11,9 +11,9 @@ struct ProgramInfo {
 };
 
 // -1 when the console is to start; otherwise the exit status once the help,
-// the version or, on standard error, a one-line complaint about the
-// arguments has been written: 0 when written, 1 when writing failed, 2 for
-// arguments the programs do not take. Called before the printer starts.
+// the version or, on standard error, the usage error (cli/command_line.h)
+// has been written: 0 when written, 1 when writing failed, 2 for arguments
+// the programs do not take. Called before the printer starts.
 int answer_command_line(int argc, char** argv, const ProgramInfo& program);
 
 }  // namespace printdesk

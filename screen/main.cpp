@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "screen/live.h"
@@ -13,19 +14,12 @@
 #include "screen/watch.h"
 #include "screen/web/run.h"
 
-#ifndef PRINTDESK_VERSION
-#define PRINTDESK_VERSION "unknown"
-#endif
-
 namespace printdesk {
 namespace {
 
 constexpr const char kName[] = "printdesk_screen";
 
-int complain(const std::string& what, int status) {
-  platform::write_err(std::string(kName) + ": " + what + "\n");
-  return status;
-}
+int complain(const std::string& what, int status) { return complaint(kName, what, status); }
 
 std::string current_folder() {
   std::string here;
@@ -52,12 +46,11 @@ int run(const std::vector<std::string>& args) {
   Options options = parse_options(args);
   switch (options.action) {
     case Action::kHelp:
-      return platform::write_out(usage_text()) ? 0 : 1;
+      return answer(usage_text());
     case Action::kVersion:
-      return platform::write_out(std::string(kName) + " " PRINTDESK_VERSION "\n"
-          "Copyright (C) 2026-2027 the printdesk authors; MIT License, with NO WARRANTY.\n") ? 0 : 1;
+      return answer(version_text(kName));
     case Action::kBadUsage:
-      return complain(options.error + "\nTry '" + kName + " --help' for more.", 2);
+      return usage_error(kName, options.error);
     case Action::kOnce:
     case Action::kWatch:
     case Action::kWeb:

@@ -1,5 +1,7 @@
 #include "screen/options.h"
 
+#include "cli/command_line.h"
+
 namespace printdesk {
 
 bool parse_web_address(const std::string& text, WebAddress* address, std::string* error) {
@@ -104,10 +106,10 @@ Options parse_options(const std::vector<std::string>& args) {
     if (!options_over && arg.size() > 1 && arg[0] == '-') {
       if (arg == "--") {
         options_over = true;
-      } else if (arg == "--help" || arg == "-h") {
+      } else if (is_help_option(arg)) {
         options.action = Action::kHelp;
         return options;
-      } else if (arg == "--version") {
+      } else if (is_version_option(arg)) {
         options.action = Action::kVersion;
         return options;
       } else if (arg == "--once") {
@@ -152,21 +154,20 @@ std::string usage_text() {
          "the user at the head of the queue and the next waiting job. The panel\n"
          "is redrawn whenever printdesk rewrites the file; q or Ctrl-C leaves.\n"
          "\n"
-         "  --once     print the status once as plain text and exit: status 0 if\n"
-         "             the file was read, 1 if it is missing or unreadable\n"
-         "  --poll     look at the file every 100 ms instead of waiting for the\n"
-         "             system to announce changes (for network folders)\n"
+         "  --once       print the status once as plain text and exit: status 0\n"
+         "               if the file was read, 1 if it is missing or unreadable\n"
+         "  --poll       look at the file every 100 ms instead of waiting for the\n"
+         "               system to announce changes (for network folders)\n"
          "  --web [ADDRESS:]PORT\n"
-         "             serve the status as a web page that follows it live, at\n"
-         "             http://ADDRESS:PORT/ (ADDRESS 127.0.0.1 unless given; PORT 0\n"
-         "             for any free one), with /status.json and /events for\n"
-         "             scripts, until Ctrl-C; it answers only requests that name\n"
-         "             the address they came to (or localhost, on loopback)\n"
+         "               serve the status as a web page that follows it live, at\n"
+         "               http://ADDRESS:PORT/ (ADDRESS 127.0.0.1 unless given;\n"
+         "               PORT 0 for any free one), with /status.json and /events\n"
+         "               for scripts, until Ctrl-C; it answers only requests that\n"
+         "               name the address they came to (or localhost, on loopback)\n"
          "  --web-host NAME\n"
-         "             a further name the page is reached by, as a name of this\n"
-         "             machine in the office's DNS (again for more than one)\n"
-         "  --help     show this help and exit\n"
-         "  --version  show the version and exit\n"
+         "               a further name the page is reached by, as a name of this\n"
+         "               machine in the office's DNS (again for more than one)\n"
+         + standard_options_help() +
          "\n"
          "Colours are used on a terminal unless NO_COLOR is set.\n";
 }

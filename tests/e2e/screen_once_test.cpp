@@ -1,6 +1,7 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
 // snapshot for each kind of status file, with and without a printdesk
 // running there, and the command line's answers.
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -442,6 +443,29 @@ TEST_P(ScreenCommandLineTest, Answers) {
   }
 }
 
+// The three programs answer what they do not take in the same shape: the
+// complaint naming the argument, the hint to --help, status 2, nothing on
+// standard output.
+TEST_F(ScreenOnceTest, AllThreeProgramsAnswerAnUnknownOptionAlike) {
+  struct Program {
+    std::string binary;
+    std::string name;
+  };
+  const Program programs[] = {{kRealScreen, "printdesk_screen"},
+                              {PRINTDESK_BINARY, "printdesk"},
+                              {PRINTDESK_BASIC_SCALED_BINARY, "printdesk_basic"}};
+  for (const Program& p : programs) {
+    FinishedRun run = run_to_end({p.binary, "--bogus\x1b"}, folder_);
+    EXPECT_EQ(run.exit_status, 2) << p.name;
+    EXPECT_EQ(run.out, "") << p.name;
+    std::string hint = "Try '" + p.name + " --help' for more information.\n";
+    EXPECT_TRUE(run.err.starts_with(p.name + ": ")) << run.err;
+    EXPECT_NE(run.err.find("'--bogus?'"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n" + hint)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Options, ScreenCommandLineTest,
     ::testing::Values(
@@ -451,23 +475,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"Version", {"--version"}, 0, "printdesk_screen " PRINTDESK_VERSION "\n", ""},
         CommandLine{"UnknownOption", {"--colour"}, 2, "",
                     "printdesk_screen: unknown option '--colour'\n"
-                    "Try 'printdesk_screen --help' for more.\n"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"UnknownShortOption", {"-x", "--once"}, 2, "",
                     "printdesk_screen: unknown option '-x'\n"
-                    "Try 'printdesk_screen --help' for more.\n"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"UnknownOptionAfterKnownOnes", {"--once", "--poll", "--colour=red"}, 2, "",
                     "printdesk_screen: unknown option '--colour=red'\n"
-                    "Try 'printdesk_screen --help' for more.\n"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"ControlBytesOfAnOption", {"--x\x1b[2J\x7f\t"}, 2, "",
                     "printdesk_screen: unknown option '--x?[2J?" "?'\n"
-                    "Try 'printdesk_screen --help' for more.\n",
-                    "the complaint passes an option's control and DEL bytes to the terminal"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"TwoFolders", {"--once", "a", "b"}, 2, "",
                     "printdesk_screen: only one folder can be watched, got 'b' too\n"
-                    "Try 'printdesk_screen --help' for more.\n"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"EmptyFolderName", {"--once", ""}, 2, "",
                     "printdesk_screen: the folder name is empty\n"
-                    "Try 'printdesk_screen --help' for more.\n"},
+                    "Try 'printdesk_screen --help' for more information.\n"},
         CommandLine{"FolderAfterDoubleDash", {"--once", "--", "--help"}, 1, "",
                     "printdesk_screen: cannot watch --help: No such file or directory\n"}),
     case_name<CommandLine>);

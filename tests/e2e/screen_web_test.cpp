@@ -780,7 +780,7 @@ TEST_P(ScreenWebCommandLineTest, RefusesWithTheReason) {
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, std::string("printdesk_screen: ") + GetParam().err +
-                         "\nTry 'printdesk_screen --help' for more.\n");
+                         "\nTry 'printdesk_screen --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -186,7 +186,8 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheConsole) {
     // One line, naming the argument at fault with no byte a terminal would
     // take for a command.
     EXPECT_EQ(r.err, name + ": unexpected argument '" + arguments.named +
-                         "'; it takes none, or -h, --help or --version alone\n");
+                         "'; it takes none, or -h, --help or --version alone\n"
+                         "Try '" + name + " --help' for more information.\n");
   } else if (arguments.args[0] == "--version") {
     // The version, then one line of copyright and licence, as GNU tools give.
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), name + " " PRINTDESK_VERSION "\n");
