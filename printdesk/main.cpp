@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   // Both live until the process ends: main never returns from here on.
   Printer printer;
   StatusFile status;
+  status.keeps_details = true;
   run_printer_program(printer, [&printer, &status]() -> JobThreadBody {
     if (claim_folder() == platform::ClaimTaking::kTaken) {
       // The status file belongs to the printdesk that claimed the folder.
