@@ -75,6 +75,7 @@ bool foretell_head(const ForecastInput& in, Stock& stock, JobForecast* head) {
       head->verdict = Verdict::kPrints;
       return true;
     case JobStage::kPrinting: {
+      head->starts_ms = job.pages_from_ms;
       head->verdict = in.stop ? Verdict::kStopped : Verdict::kPrints;
       if (in.stop) return true;  // it ends before its next line
       if (!job.need.known) return false;

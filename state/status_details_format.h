@@ -6,12 +6,12 @@
 // The file is one JSON object, UTF-8, rewritten whole at the same moments as
 // the status file, from the same snapshot of the printer, and put in place
 // just before it the same way (a temporary of a fresh name replaced onto
-// it). Its members (times as "YYYY-MM-DD hh:mm:ss" local time, each with
-// its moment in milliseconds on printdesk's own steady clock beside it as
-// NAME_ms, comparable with now_ms only):
+// it). Moments are milliseconds on printdesk's own steady clock (members
+// NAME_ms), comparable with each other and with now_ms, the snapshot's
+// moment; the file's modification time dates now_ms. Its members:
 //
 //   format        kStatusDetailsFormat
-//   now_ms, written   the moment of the snapshot
+//   now_ms
 //   status_file   the seven lines' values: paper, ink, head_user, printing,
 //                 stop, next_user (null when none waits), next_sheets; a
 //                 display takes the rest only when these agree with the
@@ -19,30 +19,33 @@
 //   stock         paper, ink, paper_capacity, ink_capacity
 //   printing      null, or the job in queue row 0: user, file, stage
 //                 (kStageWords), output (null before its admission), page
-//                 (the page printing, or the last one printed), pages, line
-//                 (lines printed), lines, sheets_used, ink_used, need
-//                 ({sheets, ink, lines}, null until measured), started,
-//                 ends (null when unknown)
+//                 (the page printing, or the last one printed; 0 before its
+//                 admission), pages, line (lines printed), lines,
+//                 sheets_used, ink_used, need ({sheets, ink, lines}, null
+//                 until measured), taken_ms (null until the worker takes
+//                 it), ends_ms (null when unknown), forecast (as below)
 //   queue         the waiting jobs in order: place (1 is next), user, file,
-//                 found (whether the folder has such a job file), need (as
-//                 above, null until measured), forecast: verdict
-//                 (kVerdictWords), starts and ends (for "prints"),
+//                 found (whether the folder has a job file by that name),
+//                 need (as above, null until measured), forecast: verdict
+//                 (kVerdictWords), starts_ms and ends_ms (null but for
+//                 "prints", "refused" and "file_missing": when it is
+//                 admitted and its last page ends, or when it is told),
 //                 short_sheets and short_ink (for "refused": what it lacks
 //                 unless an admin refills first)
 //   ended         the last kEndedJobsKept jobs done with, latest first: user,
 //                 file, output (null for none), outcome (kOutcomeWords),
-//                 message (what printdesk said of it, or null), taken (when
-//                 the worker took it, null for a job the queue refused),
-//                 ended
+//                 message (the first thing printdesk said of it, or null),
+//                 taken_ms (null for a job the queue refused), ended_ms
 //   refill        null, or the refill under way: what ("paper" or "ink"),
-//                 asked, added, started
+//                 asked, added, started_ms (its step k is due k seconds
+//                 later)
 //   last_message  null, or the last refusal or error said of a job: text,
-//                 user, file, at
+//                 user, file, at_ms
 //
 // Names reach the file as their bytes: every well-formed UTF-8 character as
 // it is, controls escaped, and each byte that is no part of one as U+FFFD. A
-// file name is kept to its first kLongestDetailsName bytes (no job file has
-// a longer one), a message to kLongestDetailsMessage, so the whole file stays
+// name is kept to its first kLongestDetailsName bytes (no job file has a
+// longer one), a message to kLongestDetailsMessage, so the whole file stays
 // within kStatusDetailsMostBytes.
 #pragma once
 

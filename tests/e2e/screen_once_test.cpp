@@ -45,7 +45,7 @@ class ScreenOnceTest : public ::testing::Test {
 struct Snapshot {
   const char* name;
   const char* file;
-  const char* panel;  // after the header line
+  const char* panel;  // after the header lines; "%T" for the file's time
 };
 
 void PrintTo(const Snapshot& s, std::ostream* os) { *os << s.name; }
@@ -57,7 +57,11 @@ TEST_P(ScreenSnapshotTest, PrintsThePanelAndSucceeds) {
   replace_file(folder_, "Screen_Interface.txt", GetParam().file, kWritten);
   // A colour asked for must not reach plain output.
   FinishedRun run = once({"NO_COLOR="});
-  EXPECT_EQ(run.out, header() + ended() + GetParam().panel);
+  std::string panel = GetParam().panel;
+  if (std::size_t at = panel.find("%T"); at != std::string::npos) {
+    panel.replace(at, 2, clock_time(kWritten));
+  }
+  EXPECT_EQ(run.out, header() + ended() + panel);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
 }
@@ -74,19 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
         Snapshot{"PrintingWithAJobWaiting", "97\n299310\nuserA\n1\n0\nuserB\n3\n",
                  "paper  [###################.]   97 / 100 sheets\n"
                  "ink    [###################.]  299310 / 300000   99%\n"
-                 "state  printing\n"
+                 "state  printdesk stopped while printing userA's job, at %T\n"
                  "head   userA\n"
                  "next   userB (3 sheets)\n"},
         Snapshot{"StoppingWinsOverPrinting", "50\n150000\nuserC\n1\n1\nuserA\n1\n",
                  "paper  [##########..........]   50 / 100 sheets\n"
                  "ink    [##########..........]  150000 / 300000   50%\n"
-                 "state  stopping\n"
+                 "state  printdesk stopped while stopping userC's job, at %T\n"
                  "head   userC\n"
                  "next   userA (1 sheet)\n"},
         Snapshot{"StopRequestedBetweenJobs", "60\n200000\nuserB\n0\n1\nnotexist\n0\n",
                  "paper  [############........]   60 / 100 sheets\n"
                  "ink    [#############.......]  200000 / 300000   66%\n"
-                 "state  stopping\n"
+                 "state  printdesk stopped while stopping userB's job, at %T\n"
                  "head   userB\n"
                  "next   none\n"},
         Snapshot{"WaitingJobWhoseFileIsGone", "100\n300000\nuserA\n0\n0\nuserB\n0\n",
@@ -98,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Snapshot{"JustUnderATenthIsLow", "9\n29999\nuserA\n1\n0\nnotexist\n0\n",
                  "paper  [##..................]    9 / 100 sheets  low\n"
                  "ink    [##..................]   29999 / 300000    9%  low\n"
-                 "state  printing\n"
+                 "state  printdesk stopped while printing userA's job, at %T\n"
                  "head   userA\n"
                  "next   none\n"},
         Snapshot{"ATenthIsNotLow", "10\n30000\nuserA\n0\n0\nnotexist\n0\n",
@@ -220,10 +224,14 @@ TEST_P(ScreenLivenessTest, SaysWhetherPrintdeskRuns) {
 }
 
 constexpr const char kGoodFile[] = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
-const std::string kGoodPanel =
+const std::string kGoodStock =
     "paper  [###################.]   97 / 100 sheets\n"
-    "ink    [###################.]  299310 / 300000   99%\n"
-    "state  printing\nhead   userA\nnext   userB (3 sheets)\n";
+    "ink    [###################.]  299310 / 300000   99%\n";
+const std::string kGoodQueue = "head   userA\nnext   userB (3 sheets)\n";
+const std::string kGoodPanel = kGoodStock + "state  printing\n" + kGoodQueue;
+// Left by a printdesk that is gone: not printing now, but stopped then.
+const std::string kGoodPanelLeft =
+    kGoodStock + "state  printdesk stopped while printing userA's job, at %T\n" + kGoodQueue;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScreenLivenessTest,
@@ -232,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "printdesk in %F\nprintdesk is running; status as of %T\n" + kGoodPanel, 0},
         Liveness{"LeftByAnEndedRun", false, kGoodFile,
                  "printdesk in %F\nprintdesk is not running in this folder; last state as of %T\n" +
-                     kGoodPanel,
+                     kGoodPanelLeft,
                  0},
         Liveness{"RunningWithoutAFileYet", true, nullptr,
                  "printdesk in %F\nprintdesk is running; no status written yet\n", 1},
@@ -366,9 +374,13 @@ TEST_F(ScreenOnceTest, WithoutAFolderTheCurrentOneIsShownByItsFullName) {
   EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), header());
   EXPECT_EQ(run.exit_status, 0);
 
-  FinishedRun relative = run_to_end({kRealScreen, "--once", "."}, folder_);
-  EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), "printdesk in .\n");
-  EXPECT_EQ(relative.exit_status, 0);
+  // However it is given, by its full name.
+  for (const std::string& given : {std::string("."), std::string("./"),
+                                   "../" + folder_.filename().string() + "/."}) {
+    FinishedRun relative = run_to_end({kRealScreen, "--once", given}, folder_);
+    EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), header()) << given;
+    EXPECT_EQ(relative.exit_status, 0) << given;
+  }
 }
 
 TEST_F(ScreenOnceTest, AFolderThatIsNotThereIsAnError) {
