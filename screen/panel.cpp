@@ -179,18 +179,26 @@ Choice presence_line(const StatusReading& reading, Presence printdesk) {
   return sentences(words.forms, words.warning ? kWarning : nullptr);
 }
 
+// The figures of a stock line, from the whole ones to the fewest.
+struct Figures {
+  std::string whole;
+  std::string fewer;
+  std::string fewest;
+};
+
 Choice stock_line(const char* label, const char* short_label, long long amount,
-                  long long capacity, const std::string& figures, const std::string& short_figures,
-                  int bar_width) {
+                  long long capacity, const Figures& figures, int bar_width) {
   bool low = is_low(static_cast<int>(amount), static_cast<int>(capacity));
   const char* colour = low ? kWarning : nullptr;
   Line full{{label, nullptr, 1}};
   if (bar_width > 0) full.push_back({bar(amount, capacity, bar_width) + "  ", colour, 3});
-  full.push_back({figures, colour, 0});
+  full.push_back({figures.whole, colour, 0});
   if (low) full.push_back({"  low", kWarning, 2});
-  Line brief{{short_label, nullptr, 1}, {short_figures, colour, 0}};
+  Line fewer{{label, nullptr, 1}, {figures.fewer, colour, 0}};
+  if (low) fewer.push_back({"  low", kWarning, 2});
+  Line brief{{short_label, nullptr, 1}, {figures.fewest, colour, 0}};
   if (low) brief.push_back({" low", kWarning, 2});
-  return {Form{full, 1}, Form{brief, 0}};
+  return {Form{full, 1}, Form{fewer, 1}, Form{brief, 0}};
 }
 
 std::vector<Choice> stock_lines(const PrinterStatus& status, int width) {
@@ -199,13 +207,13 @@ std::vector<Choice> stock_lines(const PrinterStatus& status, int width) {
   if (width > 0) bar_width = std::min(kBarWidth, width - (7 + 3 + 21 + 5));
   if (bar_width < kSmallestBar) bar_width = 0;
   long long percent = status.ink * 100LL / kInkCapacity;
-  return {stock_line("paper  ", "paper ", status.paper, kPaperCapacity,
-                     format("%3lld / %lld sheets", status.paper, kPaperCapacity),
-                     std::to_string(status.paper), bar_width),
-          stock_line("ink    ", "ink ", status.ink, kInkCapacity,
-                     format("%6lld / %lld", status.ink, kInkCapacity) +
-                         format("  %3lld%%", percent),
-                     std::to_string(percent) + "%", bar_width)};
+  Figures paper{format("%3lld / %lld sheets", status.paper, kPaperCapacity),
+                format("%3lld / %lld", status.paper, kPaperCapacity), std::to_string(status.paper)};
+  Figures ink{format("%6lld / %lld", status.ink, kInkCapacity) + format("  %3lld%%", percent),
+              format("%6lld", status.ink) + format("  %3lld%%", percent),
+              std::to_string(percent) + "%"};
+  return {stock_line("paper  ", "paper ", status.paper, kPaperCapacity, paper, bar_width),
+          stock_line("ink    ", "ink ", status.ink, kInkCapacity, ink, bar_width)};
 }
 
 Choice labelled(const char* label, Line rest) {
@@ -286,7 +294,7 @@ Foretold foretold(const DetailedStatus& details, const DetailForecast& forecast,
     std::string starts = moment_time(details, forecast.starts);
     std::string ends = moment_time(details, forecast.ends);
     std::string span = starts == ends ? starts : starts + " to " + ends;
-    return {"prints " + span, starts, nullptr};
+    return {"prints " + span, "prints " + starts, nullptr};
   }
   if (verdict == kVerdictWords[static_cast<int>(Verdict::kRefused)]) {
     return {"refused: short of " + shortage(forecast) + ", refill first", "refused", kWarning};
@@ -334,14 +342,14 @@ std::vector<Choice> printing_lines(const DetailedStatus& details, bool running) 
                          ? std::string("empty file")
                          : "page " + std::to_string(job.page) + " of " + std::to_string(job.pages);
   Line progress{{kIndent, nullptr, 1},
-                {bar(finished, job.pages, kProgressBarWidth) + " ", kBusy, 4},
+                {bar(finished, job.pages, kProgressBarWidth) + " ", kBusy, 3},
                 {page, nullptr, 0},
                 {", line " + std::to_string(job.line) + " of " + std::to_string(job.lines),
-                 nullptr, 3}};
+                 nullptr, 4}};
   if (job.ends.known && !done) {
     progress.push_back({", ends " + moment_time(details, job.ends), nullptr, 2});
   }
-  Choice choice{Form{progress, 1}};
+  Choice choice{Form{progress, 1}, Form{{{page}}, 0}};
   if (job.pages > 0) {
     choice.push_back(Form{{{std::to_string(job.page) + "/" + std::to_string(job.pages)}}, 0});
   }
@@ -372,32 +380,34 @@ std::vector<Choice> queue_lines(const DetailedStatus& details, bool running) {
   return lines;
 }
 
-std::string outcome_words(const std::string& outcome, const char** colour) {
+// What became of a job, in words and in one word, and its colour.
+struct OutcomeSaid {
+  const char* words;
+  const char* word;
+  const char* colour;
+};
+
+OutcomeSaid outcome_said(const std::string& outcome) {
   struct Said {
     JobOutcome outcome;
-    const char* words;
-    const char* colour;
+    OutcomeSaid said;
   };
   const Said said[] = {
-      {JobOutcome::kPrinted, "printed", nullptr},
-      {JobOutcome::kStopped, "stopped", kStopping},
-      {JobOutcome::kRefusedInk, "refused: ink", kWarning},
-      {JobOutcome::kRefusedPaper, "refused: paper", kWarning},
-      {JobOutcome::kRefusedInkAndPaper, "refused: ink and paper", kWarning},
-      {JobOutcome::kFileMissing, "no such file", kWarning},
-      {JobOutcome::kFileRefused, "file refused", kWarning},
-      {JobOutcome::kIncomplete, "incomplete", kWarning},
-      {JobOutcome::kNotPrinted, "not printed", kWarning},
-      {JobOutcome::kQueueFull, "queue full", kWarning},
+      {JobOutcome::kPrinted, {"printed", "printed", nullptr}},
+      {JobOutcome::kStopped, {"stopped", "stopped", kStopping}},
+      {JobOutcome::kRefusedInk, {"refused: ink", "refused", kWarning}},
+      {JobOutcome::kRefusedPaper, {"refused: paper", "refused", kWarning}},
+      {JobOutcome::kRefusedInkAndPaper, {"refused: ink and paper", "refused", kWarning}},
+      {JobOutcome::kFileMissing, {"no such file", "no file", kWarning}},
+      {JobOutcome::kFileRefused, {"file refused", "refused", kWarning}},
+      {JobOutcome::kIncomplete, {"incomplete", "partial", kWarning}},
+      {JobOutcome::kNotPrinted, {"not printed", "failed", kWarning}},
+      {JobOutcome::kQueueFull, {"queue full", "full", kWarning}},
   };
   for (const Said& one : said) {
-    if (outcome == kOutcomeWords[static_cast<int>(one.outcome)]) {
-      *colour = one.colour;
-      return one.words;
-    }
+    if (outcome == kOutcomeWords[static_cast<int>(one.outcome)]) return one.said;
   }
-  *colour = nullptr;
-  return outcome;
+  return {"", "", nullptr};
 }
 
 std::vector<Choice> ended_lines(const DetailedStatus& details) {
@@ -405,13 +415,15 @@ std::vector<Choice> ended_lines(const DetailedStatus& details) {
   bool first = true;
   for (std::size_t i = 0; i < std::min(kEndedShown, details.ended.size()); ++i) {
     const DetailEnded& job = details.ended[i];
-    const char* colour = nullptr;
-    std::string outcome = outcome_words(job.outcome, &colour);
-    lines.push_back(one_form({{first ? "last   " : kIndent, nullptr, 1},
-                              {moment_time(details, job.ended) + " ", nullptr, 3},
-                              {printable(job.user), nullptr, 0, Shrink::kKeepStart},
-                              {after(" ", printable(job.file)), nullptr, 4, Shrink::kKeepStart},
-                              {after(" ", outcome), colour, 0}}));
+    OutcomeSaid outcome = outcome_said(job.outcome);
+    Part user{printable(job.user), nullptr, 0, Shrink::kKeepStart};
+    lines.push_back({Form{{{first ? "last   " : kIndent, nullptr, 1},
+                           {moment_time(details, job.ended) + " ", nullptr, 3},
+                           user,
+                           {after(" ", printable(job.file)), nullptr, 4, Shrink::kKeepStart},
+                           {after(" ", outcome.words), outcome.colour, 0}},
+                          1},
+                     Form{{user, {after(" ", outcome.word), outcome.colour, 1}}, 0}});
     first = false;
   }
   return lines;
@@ -426,8 +438,9 @@ std::vector<Choice> refill_lines(const DetailedStatus& details) {
                  {amounts, nullptr, 0},
                  {refill.paper ? " sheets" : " units", nullptr, 2}},
                 1},
-           Form{{{refill.paper ? "paper +" : "ink +"},
-                 {std::to_string(refill.added) + "/" + std::to_string(refill.asked)}},
+           Form{{{"refill"},
+                 {" " + std::to_string(refill.added) + "/" + std::to_string(refill.asked), nullptr,
+                  1}},
                 0}}};
 }
 
