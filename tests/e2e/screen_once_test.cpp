@@ -1,6 +1,8 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
 // snapshot for each kind of status file, with and without a printdesk
-// running there, and the command line's answers.
+// running there, the command line's answers, and beside a real printdesk:
+// its queue, progress and forecasts from the detailed status, the forecasts
+// against what then happened, and what a printdesk killed mid-job leaves.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -9,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "screen/details_read.h"
 #include "support/screen_folder_opens.h"
 #include "support/screen_process.h"
 #include "support/screen_programs.h"
@@ -445,5 +451,129 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"FolderAfterDoubleDash", {"--once", "--", "--help"}, 1, "",
                     "printdesk_screen: cannot watch --help: No such file or directory\n"}),
     case_name<CommandLine>);
+
+std::string numbered(int count, const std::string& word) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
+  return text;
+}
+
+std::vector<std::string> panel_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Beside printdesk itself, on the system's clock: the pace of its pages is
+// what the forecasts are about.
+class ScreenBesidePrintdeskTest : public ScreenOnceTest {
+ protected:
+  void SetUp() override {
+    ScreenOnceTest::SetUp();
+    replace_file(folder_, "letter.txt", numbered(45, "letter line"));  // 5 pages
+    replace_file(folder_, "memo.txt", numbered(3, "memo line"));       // 1 page
+    replace_file(folder_, "report.txt", numbered(15, "report line"));  // 2 pages
+    replace_file(folder_, "huge.txt", numbered(1010, "huge line"));    // 101 pages
+  }
+  // The detailed status as printdesk last wrote it, once it says what;
+  // nothing when it did not within timeout_ms.
+  std::optional<printdesk::DetailedStatus> details_when(
+      const std::function<bool(const printdesk::DetailedStatus&)>& what, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      printdesk::PanelReading reading = printdesk::read_panel_status(folder_.string());
+      if (reading.details && what(*reading.details)) return reading.details;
+      ::usleep(10000);
+    }
+    return std::nullopt;
+  }
+};
+
+// Three jobs queued behind a printing letter: the panel lists them in order
+// with their users and files, the letter's page k of n, when each waiting
+// job is expected to print and whether the stock lasts for it; once they
+// are done, each in the last jobs with its outcome, and every expected time
+// within a second of when the job really started and ended.
+TEST_F(ScreenBesidePrintdeskTest, ListsTheQueueWithItsForecastsAndTheyComeTrue) {
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\nuserB memo.txt\nuserC report.txt\n"
+                               "userA huge.txt\n"));
+  std::optional<printdesk::DetailedStatus> foretold =
+      details_when([](const printdesk::DetailedStatus& d) {
+        return d.queue.size() == 3 && d.queue[2].need.known && d.printing.page < d.printing.pages;
+      }, 8000);
+  ASSERT_TRUE(foretold.has_value()) << desk.out;
+  FinishedRun shown = once();
+  std::vector<std::string> lines = panel_lines(shown.out);
+  ASSERT_GE(lines.size(), 10u) << shown.out;
+  EXPECT_EQ(lines[4], "state  printing") << shown.out;
+  const std::string head = "head   userA letter.txt -> 2";  // its output, named by the year
+  EXPECT_EQ(lines[5].substr(0, head.size()), head) << shown.out;
+  EXPECT_NE(lines[6].find("] page "), std::string::npos) << shown.out;
+  EXPECT_NE(lines[6].find(" of 5, line "), std::string::npos) << shown.out;
+  const std::string memo = "next   1. userB memo.txt, 1 sheet, prints ";
+  const std::string report = "       2. userC report.txt, 2 sheets, prints ";
+  const std::string huge =
+      "       3. userA huge.txt, 101 sheets, refused: short of 9 sheets, refill first";
+  EXPECT_EQ(lines[7].substr(0, memo.size()), memo) << shown.out;
+  EXPECT_EQ(lines[8].substr(0, report.size()), report) << shown.out;
+  EXPECT_NE(lines[8].find(" to "), std::string::npos) << shown.out;
+  EXPECT_EQ(lines[9], huge) << shown.out;
+
+  std::optional<printdesk::DetailedStatus> done =
+      details_when([](const printdesk::DetailedStatus& d) { return d.ended.size() == 4; }, 10000);
+  ASSERT_TRUE(done.has_value()) << desk.out;
+  // Latest first: the huge job, the report, the memo, the letter.
+  ASSERT_EQ(done->ended[0].file, "huge.txt");
+  EXPECT_EQ(done->ended[0].outcome, "refused_paper");
+  for (std::size_t place = 0; place < 3; ++place) {
+    const printdesk::DetailQueued& job = foretold->queue[place];
+    const printdesk::DetailEnded& real = done->ended[2 - place];
+    ASSERT_EQ(real.file, job.file);
+    EXPECT_LE(std::llabs(real.taken.ms - job.forecast.starts.ms), 1000) << job.file;
+    EXPECT_LE(std::llabs(real.ended.ms - job.forecast.ends.ms), 1000) << job.file;
+  }
+  EXPECT_LE(std::llabs(done->ended[3].ended.ms - foretold->printing.ends.ms), 1000);
+
+  FinishedRun after = once();
+  EXPECT_NE(after.out.find(" userA huge.txt refused: paper\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userC report.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userB memo.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userA letter.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("said   "), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" Paper is not enough...Request Admin\n"), std::string::npos)
+      << after.out;
+  ASSERT_TRUE(send_input(desk, "return main\n4\n"));
+  EXPECT_EQ(wait_for_end(desk), 0);
+}
+
+// printdesk killed mid-job leaves its last state: the panel says so, and
+// says what it was printing and how far it had come, never that it prints.
+TEST_F(ScreenBesidePrintdeskTest, AfterKillNineThePanelDoesNotShowPrinting) {
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\n"));
+  std::optional<printdesk::DetailedStatus> printing =
+      details_when([](const printdesk::DetailedStatus& d) { return d.printing.page == 2; }, 5000);
+  ASSERT_TRUE(printing.has_value()) << desk.out;
+  stop_live(desk, SIGKILL);
+  const std::filesystem::path status = folder_ / "Screen_Interface.txt";
+  std::string when = clock_time(modified_at(status));
+  FinishedRun shown = once();
+  EXPECT_EQ(shown.exit_status, 0);
+  std::vector<std::string> lines = panel_lines(shown.out);
+  ASSERT_GE(lines.size(), 6u) << shown.out;
+  EXPECT_EQ(lines[1], "printdesk is not running in this folder; last state as of " + when);
+  EXPECT_EQ(lines[4], "state  printdesk stopped while printing userA's letter.txt, page 2 of 5, at " +
+                          when)
+      << shown.out;
+  EXPECT_EQ(shown.out.find("state  printing"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("ends "), std::string::npos) << "no forecast of a printer gone";
+}
 
 }  // namespace
