@@ -239,9 +239,9 @@ std::string as_carried(std::string_view bytes) {
 
 std::string moment_time(const DetailedStatus& details, const DetailMoment& moment) {
   if (!moment.known) return "--:--:--";
-  long long since = moment.ms - details.now_ms;
-  long long seconds = since >= 0 ? since / 1000 : -((-since + 999) / 1000);
-  return clock_time(details.written + static_cast<std::time_t>(seconds));
+  long long at_ms = details.written_ms + (moment.ms - details.now_ms);
+  long long seconds = at_ms >= 0 ? at_ms / 1000 : -((-at_ms + 999) / 1000);
+  return clock_time(static_cast<std::time_t>(seconds));
 }
 
 std::optional<DetailedStatus> parse_details(std::string_view text) {
@@ -284,6 +284,10 @@ PanelReading read_panel_status(const std::string& folder) {
     std::optional<DetailedStatus> details = parse_details(file.text);
     if (!details) return reading;
     details->written = file.modified;
+    // A time in whole seconds is that of the second now_ms fell in: its
+    // middle is the nearest guess.
+    details->written_ms =
+        file.modified_ms >= 0 ? file.modified_ms : static_cast<long long>(file.modified) * 1000 + 500;
     if (details_agree(*details, reading.status)) {
       reading.details = std::move(details);
       return reading;

@@ -93,6 +93,7 @@ struct DetailMessage {
 struct DetailedStatus {
   long long now_ms = 0;
   std::time_t written = 0;  // the file's modification time, which dates now_ms
+  long long written_ms = 0;  // the same in milliseconds since 1970, as near as it is known
   PrinterStatus seven;      // its own copy of the seven lines' values
   DetailPrinting printing;
   std::vector<DetailQueued> queue;
@@ -101,7 +102,8 @@ struct DetailedStatus {
   DetailMessage message;
 };
 
-// The time of day a moment of the status names, "hh:mm:ss" local time.
+// The time of day a moment of the status names, "hh:mm:ss" local time, as
+// near as the file's modification time in whole seconds tells.
 std::string moment_time(const DetailedStatus& details, const DetailMoment& moment);
 
 // The whole text of a detailed status, or nothing when it is not one that

@@ -423,7 +423,10 @@ std::vector<Choice> ended_lines(const DetailedStatus& details) {
                            {after(" ", printable(job.file)), nullptr, 4, Shrink::kKeepStart},
                            {after(" ", outcome.words), outcome.colour, 0}},
                           1},
-                     Form{{user, {after(" ", outcome.word), outcome.colour, 1}}, 0}});
+                     Form{{{first ? "last   " : kIndent, nullptr, 2},
+                           user,
+                           {after(" ", outcome.word), outcome.colour, 1}},
+                          0}});
     first = false;
   }
   return lines;

@@ -181,6 +181,7 @@ TEST_F(StatusDetailsTest, AQueueOfFiveForetoldAndDone) {
   EXPECT_EQ(queue_line(d),
             "1.userB:memo.txt(1)prints 2.userC:report.txt(2)prints 3.userA:notes.txt(2)prints "
             "4.userB:gone.txt(?)file_missing ");
+  ASSERT_EQ(d.queue.size(), 4u);
   EXPECT_FALSE(d.queue[3].found);
   EXPECT_EQ(ended_line(d), "userC:memo.txt queue_full \"OverFlow!\"; ");
   EXPECT_EQ(d.printing.user, "userA");
@@ -191,6 +192,7 @@ TEST_F(StatusDetailsTest, AQueueOfFiveForetoldAndDone) {
 
   // Nothing changes the pace from here on: each forecast is what happens.
   const DetailedStatus& last = all.back().details;
+  ASSERT_EQ(last.ended.size(), 6u) << ended_line(last);
   EXPECT_EQ(ended_line(last),
             "userB:gone.txt file_missing \"Not exist File!!.\"; userA:notes.txt printed; "
             "userC:report.txt printed; userB:memo.txt printed; userA:letter.txt printed; "
@@ -256,6 +258,7 @@ TEST_F(StatusDetailsTest, EachEndIsToldWithItsOutcomeAndMessage) {
     ASSERT_FALSE(all.empty());
     const DetailedStatus& last = all.back().details;
     EXPECT_EQ(ended_line(last), c.ended) << c.ended;
+    ASSERT_EQ(last.ended.size(), 1u);
     if (last.ended[0].message.empty()) {
       EXPECT_FALSE(last.message.present);
     } else {
@@ -292,6 +295,7 @@ TEST_F(StatusDetailsTest, AJobForetoldToBeRefusedForPaperIsRefused) {
             "userC:memo.txt printed; "
             "userB:report.txt refused_paper \"Paper is not enough...Request Admin\"; "
             "userA:letter.txt printed; ");
+  ASSERT_EQ(all.back().details.ended.size(), 3u);
   EXPECT_EQ(all.back().details.ended[0].taken.ms, both->details.queue[1].forecast.starts.ms);
 }
 

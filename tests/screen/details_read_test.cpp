@@ -180,13 +180,21 @@ TEST(ScreenDetailsTest, AgreeOnlyWithTheirOwnSevenLines) {
   EXPECT_FALSE(details_agree(odd, reading_of(97, 299310, "?A?", true, false, "userB", 1)));
 }
 
+// A moment of printdesk's clock is placed by the file's own time: written
+// 300 ms into a second, the snapshot's moment is in that second, and one
+// 700 ms later in the next.
 TEST(ScreenDetailsTest, AMomentIsTheTimeOfDayItNames) {
   DetailedStatus details = *parse_details(sample_details());
   details.written = kReadingWritten;
+  details.written_ms = kReadingWritten * 1000LL + 300;
   EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs}), clock_time(kReadingWritten));
-  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs + 2999}),
-            clock_time(kReadingWritten + 2));
-  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs - 1}),
+  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs + 699}),
+            clock_time(kReadingWritten));
+  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs + 700}),
+            clock_time(kReadingWritten + 1));
+  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs - 300}),
+            clock_time(kReadingWritten));
+  EXPECT_EQ(moment_time(details, DetailMoment{true, kSampleNowMs - 301}),
             clock_time(kReadingWritten - 1));
   EXPECT_EQ(moment_time(details, DetailMoment{}), "--:--:--");
 }

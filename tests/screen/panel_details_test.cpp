@@ -24,6 +24,7 @@ std::string at(int seconds) { return clock_time(kReadingWritten + seconds); }
 DetailedStatus sample_status(const SampleNames& names = {}) {
   DetailedStatus details = *parse_details(sample_details(names));
   details.written = kReadingWritten;
+  details.written_ms = kReadingWritten * 1000LL;
   return details;
 }
 
