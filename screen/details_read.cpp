@@ -1,5 +1,6 @@
 #include "screen/details_read.h"
 
+#include "platform/clock.h"
 #include "platform/status_file_read.h"
 #include "screen/json_read.h"
 #include "screen/presence.h"
@@ -18,8 +19,11 @@ constexpr std::size_t kMostQueued = 16;
 // whole seconds may tick between.
 constexpr std::time_t kSameMomentSeconds = 2;
 
-// Re-reads of the status file to catch the one written just after details.
+// Re-reads of the status file to catch the one written just after details,
+// and the pause before each: a writer between its two renames is done with
+// the second within it.
 constexpr int kMostRereads = 3;
+constexpr int kRereadPauseMs = 5;
 
 bool whole_in(const JsonValue* value, long long low, long long high, long long* out) {
   if (value == nullptr || value->kind != Kind::kNumber || !value->whole) return false;
@@ -293,6 +297,7 @@ PanelReading read_panel_status(const std::string& folder) {
       return reading;
     }
     if (reread == kMostRereads) return reading;
+    platform::sleep_ms(kRereadPauseMs);
   }
 }
 

@@ -120,9 +120,9 @@ struct PanelReading {
 };
 
 // Reads FOLDER's status file and the detailed status beside it. The
-// details are put in place just before the seven lines, so when they are
-// newer than the status file read, that is read again (a few times at
-// most) to catch the pair.
+// details are put in place just before the seven lines, so when the two
+// disagree the pair is read again, a few milliseconds later, a few times at
+// most, to catch a rewrite between its two renames.
 PanelReading read_panel_status(const std::string& folder);
 
 }  // namespace printdesk

@@ -79,7 +79,7 @@ class JsonParser {
       if (!take(':')) return false;
       JsonValue member;
       if (!value_at(depth + 1, &member)) return false;
-      value->members.emplace_back(std::move(key), std::move(member));
+      value->members.push_back(JsonMember{std::move(key), std::move(member)});
       skip_blanks();
       if (take('}')) return true;
       if (!take(',')) return false;
@@ -260,8 +260,8 @@ class JsonParser {
 }  // namespace
 
 const JsonValue* JsonValue::member(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+  for (const JsonMember& one : members) {
+    if (one.key == key) return &one.value;
   }
   return nullptr;
 }

@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace printdesk {
 
 inline constexpr int kDeepestJson = 16;
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -24,10 +25,15 @@ struct JsonValue {
   long long number = 0;    // kNumber, when whole
   std::string text;        // kString
   std::vector<JsonValue> items;                             // kArray
-  std::vector<std::pair<std::string, JsonValue>> members;   // kObject, in order
+  std::vector<JsonMember> members;  // kObject, in order
 
   // The member of an object by its key (the first of that key), or nullptr.
   const JsonValue* member(std::string_view key) const;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 // The one value text holds (white space around it allowed), or nothing when

@@ -7,6 +7,7 @@
 #include "screen/columns.h"
 #include "screen/presence.h"
 #include "screen/shown_text.h"
+#include "state/status_details_format.h"
 
 namespace printdesk {
 namespace {

@@ -525,8 +525,11 @@ TEST_F(ScreenBesidePrintdeskTest, ListsTheQueueWithItsForecastsAndTheyComeTrue) 
   EXPECT_NE(lines[8].find(" to "), std::string::npos) << shown.out;
   EXPECT_EQ(lines[9], huge) << shown.out;
 
+  // The run's last write: the four jobs done, the flags cleared.
   std::optional<printdesk::DetailedStatus> done =
-      details_when([](const printdesk::DetailedStatus& d) { return d.ended.size() == 4; }, 10000);
+      details_when([](const printdesk::DetailedStatus& d) {
+        return d.ended.size() == 4 && !d.seven.printing;
+      }, 10000);
   ASSERT_TRUE(done.has_value()) << desk.out;
   // Latest first: the huge job, the report, the memo, the letter.
   ASSERT_EQ(done->ended[0].file, "huge.txt");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "screen/json_read.h"
+#include "screen/presence.h"
 #include "state/status_details_format.h"
 #include "support/case_name.h"
 #include "support/details_sample.h"
