@@ -205,8 +205,9 @@ TEST(ScreenPanelDetailsTest, WideNamesFitEveryWidthInWholeWords) {
   }
 }
 
-// The widths the issue was seen at: the wide head name is whole at 24
-// columns where it fits, and at 16 the next job's need is given up whole.
+// The widths where lines once broke: at 24 columns the wide head name is
+// shortened by whole syllables, two columns each, to fill the line exactly;
+// at 16 the next job's need is given up whole, and the stock's words too.
 TEST(ScreenPanelDetailsTest, TheWidthsOnceBrokenKeepTheirLines) {
   const std::string name = "\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80\xea\xb9\x80\xeb\xaf\xbc\xec\xa4"
                            "\x80\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80";
