@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "printing/measure.h"
+#include "state/details_notes.h"
 
 namespace printdesk {
 namespace {
@@ -43,11 +44,11 @@ std::size_t utf8_length(std::string_view bytes) {
   return length;
 }
 
-// Bytes from outside (names, messages) as a JSON string: at most `most` of
-// them, never cutting a character; every character as it is, controls
-// escaped, each byte that is no part of a character as U+FFFD.
-std::string quoted(std::string_view bytes, std::size_t most) {
-  std::string out = "\"";
+// Bytes from outside (names, messages) as a JSON string onto out: at most
+// `most` of them, never cutting a character; every character as it is,
+// controls escaped, each byte that is no part of a character as U+FFFD.
+void append_quoted(std::string* out, std::string_view bytes, std::size_t most) {
+  *out += '"';
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     std::string_view rest = bytes.substr(taken);
@@ -55,77 +56,110 @@ std::string quoted(std::string_view bytes, std::size_t most) {
     if (taken + std::max<std::size_t>(length, 1) > most) break;
     unsigned char lead = static_cast<unsigned char>(rest[0]);
     if (length == 0) {
-      out += "\xef\xbf\xbd";
+      *out += "\xef\xbf\xbd";
       taken += 1;
       continue;
     }
     if (lead == '"' || lead == '\\') {
-      out += '\\';
-      out += static_cast<char>(lead);
+      *out += '\\';
+      *out += static_cast<char>(lead);
     } else if (lead < 0x20 || lead == 0x7f) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", lead);
-      out += escape;
+      *out += escape;
     } else {
-      out.append(rest.substr(0, length));
+      out->append(rest.substr(0, length));
     }
     taken += length;
   }
-  out += '"';
-  return out;
+  *out += '"';
 }
 
-std::string name_text(const std::string& name) { return quoted(name, kLongestDetailsName); }
-
-std::string name_or_null(const std::string& name) {
-  return name.empty() ? "null" : name_text(name);
-}
-
-std::string whole(long long value) { return std::to_string(value); }
-
-const char* truth(bool value) { return value ? "true" : "false"; }
-
-// The members of one object, joined.
-class Members {
+// Writes one JSON text straight onto a string: members and items are
+// separated as they come, so nothing is built apart and joined.
+class JsonWriter {
  public:
-  Members& add(const char* key, const std::string& value) {
-    text_ += text_.empty() ? "{\"" : ",\"";
-    text_ += key;
-    text_ += "\":";
-    text_ += value;
+  explicit JsonWriter(std::string* out) : out_(out) {}
+
+  JsonWriter& open() { return start('{'); }
+  JsonWriter& close() { return end('}'); }
+  JsonWriter& open_list() { return start('['); }
+  JsonWriter& close_list() { return end(']'); }
+  // The key of the member whose value comes next.
+  JsonWriter& key(const char* name) {
+    separate();
+    *out_ += '"';
+    *out_ += name;
+    *out_ += "\":";
+    first_ = true;
     return *this;
   }
-  Members& add(const char* key, long long value) { return add(key, whole(value)); }
-  std::string done() const { return text_.empty() ? "{}" : text_ + "}"; }
+  JsonWriter& number(long long value) {
+    separate();
+    char text[24];
+    std::snprintf(text, sizeof text, "%lld", value);
+    *out_ += text;
+    return *this;
+  }
+  JsonWriter& word(const char* text) { return bytes(text, 64); }
+  JsonWriter& name(const std::string& text) { return bytes(text, kLongestDetailsName); }
+  JsonWriter& name_or_null(const std::string& text) { return text.empty() ? null() : name(text); }
+  JsonWriter& bytes(std::string_view text, std::size_t most) {
+    separate();
+    append_quoted(out_, text, most);
+    return *this;
+  }
+  JsonWriter& truth(bool value) { return literal(value ? "true" : "false"); }
+  JsonWriter& null() { return literal("null"); }
+  // A moment, or null when it is not one.
+  JsonWriter& moment(bool known, long long ms) { return known ? number(ms) : null(); }
 
  private:
-  std::string text_;
+  JsonWriter& start(char bracket) {
+    separate();
+    *out_ += bracket;
+    first_ = true;
+    return *this;
+  }
+  JsonWriter& end(char bracket) {
+    *out_ += bracket;
+    first_ = false;
+    return *this;
+  }
+  JsonWriter& literal(const char* text) {
+    separate();
+    *out_ += text;
+    return *this;
+  }
+  void separate() {
+    if (!first_) *out_ += ',';
+    first_ = false;
+  }
+
+  std::string* out_;
+  bool first_ = true;
 };
 
-std::string list(const std::vector<std::string>& items) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i != 0) text += ',';
-    text += items[i];
+void write_need(JsonWriter& json, bool known, long long sheets, long long ink, long long lines) {
+  if (!known) {
+    json.null();
+    return;
   }
-  return text + "]";
+  json.open();
+  json.key("sheets").number(sheets).key("ink").number(ink).key("lines").number(lines);
+  json.close();
 }
 
-std::string need_text(bool known, long long sheets, long long ink, long long lines) {
-  if (!known) return "null";
-  return Members().add("sheets", sheets).add("ink", ink).add("lines", lines).done();
-}
-
-std::string forecast_text(const JobForecast& job) {
-  bool prints = job.verdict == Verdict::kPrints;
-  bool told = prints || job.verdict == Verdict::kRefused || job.verdict == Verdict::kFileMissing;
-  return Members()
-      .add("verdict", quoted(kVerdictWords[static_cast<int>(job.verdict)], 32))
-      .add("starts_ms", told ? whole(job.starts_ms) : "null")
-      .add("ends_ms", told ? whole(job.ends_ms) : "null")
-      .add("short_sheets", job.short_sheets)
-      .add("short_ink", job.short_ink)
-      .done();
+void write_forecast(JsonWriter& json, const JobForecast& job) {
+  bool told = job.verdict == Verdict::kPrints || job.verdict == Verdict::kRefused ||
+              job.verdict == Verdict::kFileMissing;
+  json.open();
+  json.key("verdict").word(kVerdictWords[static_cast<int>(job.verdict)]);
+  json.key("starts_ms").moment(told, job.starts_ms);
+  json.key("ends_ms").moment(told, job.ends_ms);
+  json.key("short_sheets").number(job.short_sheets);
+  json.key("short_ink").number(job.short_ink);
+  json.close();
 }
 
 JobStage head_stage(const StatusSnapshot& snap) {
@@ -147,129 +181,168 @@ const RecentNeed* recent_need(const std::vector<RecentNeed>& recent, const std::
   return nullptr;
 }
 
-std::string printing_text(const StatusSnapshot& snap, const Forecast& forecast) {
-  if (snap.queue.empty()) return "null";
+void write_printing(JsonWriter& json, const StatusSnapshot& snap, const Forecast& forecast) {
+  if (snap.queue.empty()) {
+    json.null();
+    return;
+  }
   const WorkerJob& job = snap.details.job;
   JobStage stage = head_stage(snap);
   bool admitted = stage == JobStage::kPrinting || stage == JobStage::kFinished;
   long long pages = job.measured ? job.need.sheets : 0;
   long long page = 0;
   if (admitted) page = stage == JobStage::kFinished ? pages : std::min(job.sheets_used + 1, pages);
-  long long line = std::min(job.sheets_used * kLinesPerSheet, job.measured ? job.need.lines : 0);
-  bool ends_known = forecast.head.verdict != Verdict::kUnknown;
-  return Members()
-      .add("user", name_text(snap.queue[0].user))
-      .add("file", name_text(snap.queue[0].file))
-      .add("stage", quoted(kStageWords[static_cast<int>(stage)], 32))
-      .add("output", admitted ? name_or_null(snap.head_output) : "null")
-      .add("page", page)
-      .add("pages", pages)
-      .add("line", line)
-      .add("lines", job.measured ? job.need.lines : 0)
-      .add("sheets_used", job.sheets_used)
-      .add("ink_used", job.ink_used)
-      .add("need", need_text(job.measured, job.need.sheets, job.need.ink, job.need.lines))
-      .add("taken_ms", job.taken ? whole(job.taken_ms) : "null")
-      .add("ends_ms", ends_known ? whole(forecast.head.ends_ms) : "null")
-      .add("forecast", forecast_text(forecast.head))
-      .done();
+  long long lines = job.measured ? job.need.lines : 0;
+  json.open();
+  json.key("user").name(snap.queue[0].user);
+  json.key("file").name(snap.queue[0].file);
+  json.key("stage").word(kStageWords[static_cast<int>(stage)]);
+  json.key("output");
+  if (admitted) {
+    json.name_or_null(snap.head_output);
+  } else {
+    json.null();
+  }
+  json.key("page").number(page);
+  json.key("pages").number(pages);
+  json.key("line").number(std::min(job.sheets_used * kLinesPerSheet, lines));
+  json.key("lines").number(lines);
+  json.key("sheets_used").number(job.sheets_used);
+  json.key("ink_used").number(job.ink_used);
+  json.key("need");
+  write_need(json, job.measured, job.need.sheets, job.need.ink, job.need.lines);
+  json.key("taken_ms").moment(job.taken, job.taken_ms);
+  json.key("ends_ms").moment(forecast.head.verdict != Verdict::kUnknown, forecast.head.ends_ms);
+  json.key("forecast");
+  write_forecast(json, forecast.head);
+  json.close();
 }
 
-std::string queue_text(const StatusSnapshot& snap, const Forecast& forecast) {
-  std::vector<std::string> jobs;
+void write_queue(JsonWriter& json, const StatusSnapshot& snap, const Forecast& forecast) {
+  json.open_list();
   for (std::size_t row = 1; row < snap.queue.size(); ++row) {
     const QueuedJob& job = snap.queue[row];
-    jobs.push_back(Members()
-                       .add("place", static_cast<long long>(row))
-                       .add("user", name_text(job.user))
-                       .add("file", name_text(job.file))
-                       .add("found", truth(job.need.found))
-                       .add("need", need_text(job.need.known, job.need.sheets, job.need.ink,
-                                              job.need.lines))
-                       .add("forecast", forecast_text(forecast.waiting[row - 1]))
-                       .done());
+    json.open();
+    json.key("place").number(static_cast<long long>(row));
+    json.key("user").name(job.user);
+    json.key("file").name(job.file);
+    json.key("found").truth(job.need.found);
+    json.key("need");
+    write_need(json, job.need.known, job.need.sheets, job.need.ink, job.need.lines);
+    json.key("forecast");
+    write_forecast(json, forecast.waiting[row - 1]);
+    json.close();
   }
-  return list(jobs);
+  json.close_list();
 }
 
-std::string ended_text(const EndedJob& job) {
-  return Members()
-      .add("user", name_text(job.user))
-      .add("file", name_text(job.file))
-      .add("output", name_or_null(job.output))
-      .add("outcome", quoted(kOutcomeWords[static_cast<int>(job.outcome)], 32))
-      .add("message", job.message.empty() ? "null" : quoted(job.message, kLongestDetailsMessage))
-      .add("taken_ms", job.taken ? whole(job.taken_ms) : "null")
-      .add("ended_ms", job.ended_ms)
-      .done();
+void write_ended(JsonWriter& json, const std::vector<EndedRecord>& all, std::size_t kept) {
+  json.open_list();
+  for (std::size_t i = 0; i < std::min(kept, all.size()); ++i) {
+    const EndedJob& job = *all[all.size() - 1 - i];
+    json.open();
+    json.key("user").name(job.user);
+    json.key("file").name(job.file);
+    json.key("output").name_or_null(job.output);
+    json.key("outcome").word(kOutcomeWords[static_cast<int>(job.outcome)]);
+    json.key("message");
+    if (job.message.empty()) {
+      json.null();
+    } else {
+      json.bytes(job.message, kLongestDetailsMessage);
+    }
+    json.key("taken_ms").moment(job.taken, job.taken_ms);
+    json.key("ended_ms").number(job.ended_ms);
+    json.close();
+  }
+  json.close_list();
 }
 
-std::string refill_text(const RefillUnderWay& refill) {
-  if (!refill.active) return "null";
-  return Members()
-      .add("what", refill.paper ? "\"paper\"" : "\"ink\"")
-      .add("asked", refill.asked)
-      .add("added", refill.added)
-      .add("started_ms", refill.started_ms)
-      .done();
+void write_refill(JsonWriter& json, const RefillUnderWay& refill) {
+  if (!refill.active) {
+    json.null();
+    return;
+  }
+  json.open();
+  json.key("what").word(refill.paper ? "paper" : "ink");
+  json.key("asked").number(refill.asked);
+  json.key("added").number(refill.added);
+  json.key("started_ms").number(refill.started_ms);
+  json.close();
 }
 
-std::string message_text(const SaidOfAJob& said) {
-  if (!said.said) return "null";
-  return Members()
-      .add("text", quoted(said.text, kLongestDetailsMessage))
-      .add("user", name_text(said.user))
-      .add("file", name_text(said.file))
-      .add("at_ms", said.at_ms)
-      .done();
+void write_message(JsonWriter& json, const EndedRecord& said) {
+  if (said == nullptr) {
+    json.null();
+    return;
+  }
+  json.open();
+  json.key("text").bytes(said->message, kLongestDetailsMessage);
+  json.key("user").name(said->user);
+  json.key("file").name(said->file);
+  json.key("at_ms").number(said->ended_ms);
+  json.close();
 }
 
-std::string seven_lines_text(const StatusSnapshot& snap) {
+void write_seven_lines(JsonWriter& json, const StatusSnapshot& snap) {
   bool next = snap.size >= 2;
-  return Members()
-      .add("paper", snap.paper)
-      .add("ink", snap.ink)
-      .add("head_user", name_text(snap.head_user))
-      .add("printing", snap.printing)
-      .add("stop", snap.stop)
-      .add("next_user", next ? name_text(snap.next_user) : "null")
-      .add("next_sheets", next ? snap.next_sheets : 0)
-      .done();
+  json.open();
+  json.key("paper").number(snap.paper);
+  json.key("ink").number(snap.ink);
+  json.key("head_user").name(snap.head_user);
+  json.key("printing").number(snap.printing);
+  json.key("stop").number(snap.stop);
+  json.key("next_user");
+  if (next) {
+    json.name(snap.next_user);
+  } else {
+    json.null();
+  }
+  json.key("next_sheets").number(next ? snap.next_sheets : 0);
+  json.close();
 }
+
+// Enough for the file in all but the rarest states, so it is written into
+// one allocation.
+constexpr std::size_t kUsualDetailsBytes = 4 * 1024;
 
 std::string details_json(const StatusSnapshot& snap, const Forecast& forecast,
                          std::size_t ended_kept) {
-  std::vector<std::string> ended;
-  const std::deque<EndedJob>& all = snap.details.ended;
-  for (std::size_t i = 0; i < std::min(ended_kept, all.size()); ++i) {
-    ended.push_back(ended_text(all[all.size() - 1 - i]));
-  }
-  return Members()
-             .add("format", kStatusDetailsFormat)
-             .add("now_ms", snap.now_ms)
-             .add("status_file", seven_lines_text(snap))
-             .add("stock", Members()
-                               .add("paper", snap.paper)
-                               .add("ink", snap.ink)
-                               .add("paper_capacity", kPaperCapacity)
-                               .add("ink_capacity", kInkCapacity)
-                               .done())
-             .add("printing", printing_text(snap, forecast))
-             .add("queue", queue_text(snap, forecast))
-             .add("ended", list(ended))
-             .add("refill", refill_text(snap.details.refill))
-             .add("last_message", message_text(snap.details.last_message))
-             .done() +
-         "\n";
+  std::string text;
+  text.reserve(kUsualDetailsBytes);
+  JsonWriter json(&text);
+  json.open();
+  json.key("format").number(kStatusDetailsFormat);
+  json.key("now_ms").number(snap.now_ms);
+  json.key("status_file");
+  write_seven_lines(json, snap);
+  json.key("stock").open();
+  json.key("paper").number(snap.paper).key("ink").number(snap.ink);
+  json.key("paper_capacity").number(kPaperCapacity).key("ink_capacity").number(kInkCapacity);
+  json.close();
+  json.key("printing");
+  write_printing(json, snap, forecast);
+  json.key("queue");
+  write_queue(json, snap, forecast);
+  json.key("ended");
+  write_ended(json, snap.details.ended, ended_kept);
+  json.key("refill");
+  write_refill(json, snap.details.refill);
+  json.key("last_message");
+  write_message(json, snap.details.last_message);
+  json.close();
+  text += '\n';
+  return text;
 }
 
 void remember_needs(StatusDetails& details, const StatusSnapshot& snap) {
+  // Under the name the head's is looked up by once it comes to the head.
   for (std::size_t row = 1; row < snap.queue.size(); ++row) {
-    const QueuedJob& job = snap.queue[row];
+    std::string file = kept_name(snap.queue[row].file);
     auto same = std::find_if(details.recent.begin(), details.recent.end(),
-                             [&job](const RecentNeed& need) { return need.file == job.file; });
+                             [&file](const RecentNeed& need) { return need.file == file; });
     if (same != details.recent.end()) details.recent.erase(same);
-    details.recent.push_back(RecentNeed{job.file, job.need});
+    details.recent.push_back(RecentNeed{file, snap.queue[row].need});
   }
   if (details.recent.size() > kRecentNeedsKept) {
     details.recent.erase(details.recent.begin(),

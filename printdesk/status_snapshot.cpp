@@ -19,8 +19,12 @@ StatusSnapshot take_status_snapshot(Printer& printer, WaitingSheets& sheets, boo
     snap.next_user = printer.userarray[1];
     snap.next_file = printer.contentarray[1];
     if (detailed) {
+      // The head's names are only shown; the waiting jobs' files are looked
+      // up by their whole names.
       for (int row = 0; row < printer.arraysize; ++row) {
-        snap.queue.push_back(QueuedJob{printer.userarray[row], printer.contentarray[row], {}});
+        const std::string& file = printer.contentarray[row];
+        snap.queue.push_back(QueuedJob{kept_name(printer.userarray[row]),
+                                       row == 0 ? kept_name(file) : file, {}});
       }
       snap.head_job = printer.head_job;
       snap.head_output = printer.head_job_output;

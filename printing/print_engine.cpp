@@ -245,7 +245,7 @@ JobEnding print_current_job(Printer& printer, const PrintRequest& job, std::tm* 
   platform::File source = open_job_file_to_print(printer, job.contentname, &refusal);
   if (!source.valid()) {
     ending.outcome = refusal.empty() ? JobOutcome::kFileMissing : JobOutcome::kFileRefused;
-    ending.message = refusal;
+    ending.message = std::move(refusal);
     tell(printer, ending, "Not exist File!!.\n\n");
     return ending;
   }

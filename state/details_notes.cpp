@@ -1,32 +1,36 @@
 #include "state/details_notes.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace printdesk {
 namespace {
 
 // What is kept of a message: its first line, without the newlines it is
-// said with.
+// said with, as far as the detailed status shows it.
 std::string first_line(const std::string& message) {
-  std::string line = message.substr(0, message.find('\n'));
-  if (line.size() > kLongestDetailsMessage) line.resize(kLongestDetailsMessage);
-  return line;
+  return message.substr(0, std::min(message.find('\n'), kLongestDetailsMessage));
 }
 
 void keep_ended(Printer& printer, EndedJob ended) REQUIRES(printer.lock) {
   PrinterDetails& details = printer.details;
-  if (!ended.message.empty()) {
-    details.last_message = SaidOfAJob{true, ended.message, ended.user, ended.file, ended.ended_ms};
+  EndedRecord record = std::make_shared<const EndedJob>(std::move(ended));
+  if (!record->message.empty()) details.last_message = record;
+  if (details.ended.size() >= static_cast<std::size_t>(kEndedJobsKept)) {
+    details.ended.erase(details.ended.begin());
   }
-  details.ended.push_back(std::move(ended));
-  while (details.ended.size() > static_cast<std::size_t>(kEndedJobsKept)) {
-    details.ended.pop_front();
-  }
+  details.ended.push_back(std::move(record));
 }
 
 }  // namespace
 
 long long steady_now_ms() { return platform::steady_us() / 1000; }
+
+std::string kept_name(const std::string& name) {
+  // A character that begins within the bytes shown ends within 3 more.
+  return name.substr(0, kLongestDetailsName + 3);
+}
 
 void note_job_taken(Printer& printer, long long now_ms) {
   printer.details.job = WorkerJob{};
@@ -48,9 +52,9 @@ void note_job_charged(Printer& printer, long long ink, long long sheets) {
 void note_job_ended(Printer& printer, JobOutcome outcome, const std::string& output,
                     const std::string& message, long long now_ms) {
   EndedJob ended;
-  ended.user = printer.userarray[0];
-  ended.file = printer.contentarray[0];
-  ended.output = output;
+  ended.user = kept_name(printer.userarray[0]);
+  ended.file = kept_name(printer.contentarray[0]);
+  ended.output = kept_name(output);
   ended.outcome = outcome;
   ended.message = first_line(message);
   ended.taken = printer.details.job.taken;
@@ -63,8 +67,8 @@ void note_job_ended(Printer& printer, JobOutcome outcome, const std::string& out
 void note_queue_full(Printer& printer, const std::string& user, const std::string& file,
                      const std::string& message, long long now_ms) {
   EndedJob ended;
-  ended.user = user;
-  ended.file = file;
+  ended.user = kept_name(user);
+  ended.file = kept_name(file);
   ended.outcome = JobOutcome::kQueueFull;
   ended.message = first_line(message);
   ended.ended_ms = now_ms;

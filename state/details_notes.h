@@ -17,6 +17,11 @@ namespace printdesk {
 // holding the printer's lock.
 long long steady_now_ms();
 
+// What the details keep of a name: as much as the detailed status shows
+// (kLongestDetailsName bytes, whole characters), so twenty jobs' names never
+// weigh more than that whatever names the console took.
+std::string kept_name(const std::string& name);
+
 // The worker has taken the job in row 0.
 void note_job_taken(Printer& printer, long long now_ms) REQUIRES(printer.lock);
 // Its admission measure is done, whether or not it is admitted; an admitted

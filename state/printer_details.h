@@ -8,7 +8,8 @@
 // steady clock's, in milliseconds.
 #pragma once
 
-#include <deque>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "state/status_details_format.h"
@@ -52,19 +53,15 @@ struct RefillUnderWay {
   long long started_ms = 0;  // the first step's moment; step k comes k seconds later
 };
 
-struct SaidOfAJob {
-  bool said = false;
-  std::string text;
-  std::string user;
-  std::string file;
-  long long at_ms = 0;
-};
+// Ended jobs are kept whole once made and shared, so a snapshot takes them
+// without copying their names under the lock.
+using EndedRecord = std::shared_ptr<const EndedJob>;
 
 struct PrinterDetails {
   WorkerJob job;
-  std::deque<EndedJob> ended;  // the latest last, at most kEndedJobsKept
+  std::vector<EndedRecord> ended;  // the latest last, at most kEndedJobsKept
   RefillUnderWay refill;
-  SaidOfAJob last_message;
+  EndedRecord last_message;  // the latest ended job something was said of, or none
 };
 
 }  // namespace printdesk
