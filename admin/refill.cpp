@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/pacing.h"
+#include "state/details_notes.h"
 #include "state/say.h"
 #include "state/state_change.h"
 
@@ -12,13 +13,24 @@ namespace printdesk {
 
 namespace {
 
-constexpr int kPaperStep = 10;   // sheets a second
-constexpr int kInkStep = 100;    // ink units a second
-constexpr int kStepMs = 1000;
 
-void add_to_stock(Printer& printer, int index, int amount) EXCLUDES(printer.lock) {
+// A refill of one kind (index 0 paper, 1 ink) under way: what it was asked
+// for, what it has added, and when its paced steps began.
+struct PacedRefill {
+  int index = 0;
+  int amount = 0;
+  int step_size = 0;
+  long long added = 0;
+  long long started_ms = 0;
+};
+
+// One step, which the detailed status follows too.
+void add_to_stock(Printer& printer, PacedRefill& refill, int amount) EXCLUDES(printer.lock) {
   MutexLock hold(printer.lock);
-  printer.ink_paper_data[index] += amount;
+  printer.ink_paper_data[refill.index] += amount;
+  refill.added += amount;
+  note_refill_step(printer, refill.index == 0, refill.amount, refill.added, refill.step_size,
+                   refill.started_ms);
 }
 
 // Adds amount in whole steps of step_size, one per second, then the remainder
@@ -26,16 +38,17 @@ void add_to_stock(Printer& printer, int index, int amount) EXCLUDES(printer.lock
 void paced_add(Printer& printer, int index, int amount, int step_size)
     EXCLUDES(printer.lock) {
   platform::Pacer pacer = platform::start_pacing();
+  PacedRefill refill{index, amount, step_size, 0, pacer.deadline_us / 1000};
   for (int i = 0; i < amount / step_size; ++i) {
-    add_to_stock(printer, index, step_size);
+    add_to_stock(printer, refill, step_size);
     state_changed(printer);
-    platform::pace_step(pacer, kStepMs);
+    platform::pace_step(pacer, kRefillStepMs);
   }
   int rest = amount % step_size;
   if (rest != 0) {
-    add_to_stock(printer, index, rest);
+    add_to_stock(printer, refill, rest);
     state_changed(printer);
-    platform::pace_step(pacer, rest * kStepMs / step_size);
+    platform::pace_step(pacer, rest * kRefillStepMs / step_size);
   }
 }
 
@@ -87,8 +100,8 @@ void Refill_ink_paper(Printer& printer, double* request) {
   }
 
   write_time(printer, "Start Charging Time", " -");
-  paced_add(printer, 0, static_cast<int>(request[0]), kPaperStep);
-  paced_add(printer, 1, static_cast<int>(request[1]), kInkStep);
+  paced_add(printer, 0, static_cast<int>(request[0]), kPaperRefillStep);
+  paced_add(printer, 1, static_cast<int>(request[1]), kInkRefillStep);
   write_time(printer, "Complete Charging Time", "");
   {
     MutexLock hold(printer.lock);

@@ -9,6 +9,12 @@
 
 namespace printdesk {
 
+// What each step adds, one step a second; a remainder smaller than a step
+// comes last, after its share of a second.
+inline constexpr int kPaperRefillStep = 10;  // sheets
+inline constexpr int kInkRefillStep = 100;   // ink units
+inline constexpr int kRefillStepMs = 1000;
+
 // request: {paper, ink} amounts, one of them nonzero, for the printer's
 // stock (ink_paper_data); both are 0 again on return.
 void Refill_ink_paper(Printer& printer, double* request) EXCLUDES(printer.lock);

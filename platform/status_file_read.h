@@ -21,6 +21,9 @@ struct FileRead {
   FileReadKind kind = FileReadKind::kMissing;
   std::string text;          // when kOk
   std::time_t modified = 0;  // when kOk: the modification time of the file read
+  // The same in milliseconds since 1970, where the platform tells it finer
+  // than whole seconds; -1 where it does not.
+  long long modified_ms = -1;
 };
 
 // Reads the file path names, whole if it holds no more than limit bytes.

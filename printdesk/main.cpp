@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   // Both live until the process ends: main never returns from here on.
   Printer printer;
   StatusFile status;
+  status.keeps_details = true;
   run_printer_program(printer, [&printer, &status]() -> JobThreadBody {
     platform::ClaimTaking claim = claim_folder();
     if (claim == platform::ClaimTaking::kTaken) {

@@ -7,25 +7,29 @@
 #include "platform/files.h"
 #include "platform/pause_point.h"
 #include "platform/process.h"
+#include "printdesk/status_details.h"
+#include "printdesk/status_snapshot.h"
 #include "state/say.h"
 
 namespace printdesk {
 namespace {
 
-// Temporaries are ".Screen_Interface.txt.<pid>.<n>": a name no other
-// process or rewrite of this one uses, always created anew.
+// Temporaries are ".Screen_Interface.txt.<pid>.<n>" (".<the file's
+// name>.<pid>.<n>" for each file): a name no other process or rewrite of
+// this one uses, always created anew.
 constexpr int kMostTemporaryTries = 100;
 
-std::string temporary_name(StatusFile& status) {
-  return std::string(".") + kStatusFileName + "." + std::to_string(platform::process_id()) + "." +
+std::string temporary_name(StatusFile& status, const char* target) {
+  std::string dot = target[0] == '.' ? "" : ".";
+  return dot + target + "." + std::to_string(platform::process_id()) + "." +
          std::to_string(status.temporaries_made.fetch_add(1));
 }
 
 // Creates a temporary of a fresh name, never opening a name that exists (a
 // link, a FIFO or another name of a file planted there).
-platform::File create_temporary(StatusFile& status, std::string* name) {
+platform::File create_temporary(StatusFile& status, const char* target, std::string* name) {
   for (int tries = 0; tries < kMostTemporaryTries; ++tries) {
-    *name = temporary_name(status);
+    *name = temporary_name(status, target);
     platform::File file;
     if (platform::create_new_file(*name, &file) || errno != EEXIST) return file;
   }
@@ -48,32 +52,7 @@ void remove_leftovers(StatusFile& status) REQUIRES(status.writers) {
   for (const std::string& name : still) remove_temporary(status, name);
 }
 
-struct StatusSnapshot {
-  int paper = 0;
-  int ink = 0;
-  std::string head_user;
-  int printing = 0;
-  int stop = 0;
-  int size = 0;
-  std::string next_user;
-  std::string next_file;
-};
-
-StatusSnapshot take_snapshot(Printer& printer) EXCLUDES(printer.lock) {
-  StatusSnapshot snap;
-  MutexLock hold(printer.lock);
-  snap.paper = whole_units(printer.ink_paper_data[0]);
-  snap.ink = whole_units(printer.ink_paper_data[1]);
-  snap.head_user = printer.userarray[0];
-  snap.printing = printer.printing;
-  snap.stop = printer.Stop_Signal;
-  snap.size = printer.arraysize;
-  snap.next_user = printer.userarray[1];
-  snap.next_file = printer.contentarray[1];
-  return snap;
-}
-
-std::string status_text(StatusFile& status, const StatusSnapshot& snap) {
+std::string status_text(const StatusSnapshot& snap) {
   bool next = snap.size >= 2;
   std::string lines[kStatusLineCount];
   lines[kPaperLine] = std::to_string(snap.paper);
@@ -82,7 +61,7 @@ std::string status_text(StatusFile& status, const StatusSnapshot& snap) {
   lines[kPrintingLine] = std::to_string(snap.printing);
   lines[kStopLine] = std::to_string(snap.stop);
   lines[kNextUserLine] = next ? snap.next_user : std::string(kNoNextUser);
-  lines[kNextSheetsLine] = std::to_string(next ? known_sheet_need(status.sheets, snap.next_file) : 0);
+  lines[kNextSheetsLine] = std::to_string(next ? snap.next_sheets : 0);
   std::string text;
   for (const std::string& line : lines) {
     text += line;
@@ -94,11 +73,12 @@ std::string status_text(StatusFile& status, const StatusSnapshot& snap) {
 // The cause of a step that failed, never 0.
 int cause() { return errno != 0 ? errno : EIO; }
 
-// Writes the text into a fresh temporary and puts it in place; 0, or the
-// errno of the step that failed (the temporary then removed).
-int replace_status(StatusFile& status, const std::string& text) REQUIRES(status.writers) {
+// Writes the text into a fresh temporary and puts it in place under target;
+// 0, or the errno of the step that failed (the temporary then removed).
+int replace_status(StatusFile& status, const char* target, const std::string& text)
+    REQUIRES(status.writers) {
   std::string temporary;
-  platform::File file = create_temporary(status, &temporary);
+  platform::File file = create_temporary(status, target, &temporary);
   if (!file.valid()) return cause();
   bool written = platform::write_file(file, text);
   int failure = written ? 0 : cause();
@@ -106,7 +86,7 @@ int replace_status(StatusFile& status, const std::string& text) REQUIRES(status.
   platform::pause_point(platform::PausePoint::kStatusBeforeRename);
   // The replace puts the new file in place of whatever entry holds the
   // status file's name (a link included) and never writes through it.
-  if (failure == 0 && !platform::replace_file(temporary, kStatusFileName)) failure = cause();
+  if (failure == 0 && !platform::replace_file(temporary, target)) failure = cause();
   if (failure != 0) remove_temporary(status, temporary);
   return failure;
 }
@@ -130,8 +110,17 @@ void Screen_Interface(Printer& printer, StatusFile& status) {
   {
     MutexLock order(status.writers);
     remove_leftovers(status);
-    std::string text = status_text(status, take_snapshot(printer));
-    news = change_in_failing(status, replace_status(status, text));
+    StatusSnapshot snap = take_status_snapshot(printer, status.sheets, status.keeps_details);
+    // The detailed status goes in place first, so a display that finds the
+    // seven lines of a snapshot finds its details already.
+    if (status.keeps_details) {
+      news = rewrite_status_details(status.details, snap,
+                                    [&status](const char* name, const std::string& text) {
+                                      status.writers.assert_held();
+                                      return replace_status(status, name, text);
+                                    });
+    }
+    news += change_in_failing(status, replace_status(status, kStatusFileName, status_text(snap)));
   }
   if (!news.empty()) say_error(printer, news);
 }

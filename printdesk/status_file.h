@@ -11,7 +11,8 @@
 // Rewrites are serialised by the status file's own lock, from the snapshot
 // of the printer's state to the rename, so the file always holds the later
 // snapshot whole. That lock is taken before the printer's, never while
-// holding it.
+// holding it. With keeps_details the same rewrite, from the same snapshot,
+// also puts printdesk's detailed status in place (printdesk/status_details.h).
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/mutex.h"
+#include "printdesk/status_details.h"
 #include "printdesk/waiting_sheets.h"
 #include "state/printer.h"
 #include "state/status_format.h"
@@ -38,6 +40,11 @@ struct StatusFile {
   std::atomic<unsigned> temporaries_made{0};
   // The waiting jobs' sheet needs, as line 7 shows the first one's.
   WaitingSheets sheets;
+  // Whether the detailed status (printdesk/status_details.h) is rewritten
+  // too, just before the seven lines. Set once in main, before any other
+  // thread starts, and only read after.
+  bool keeps_details = false;
+  StatusDetails details GUARDED_BY(writers);
 };
 
 // Rewrites the file from the printer's state.

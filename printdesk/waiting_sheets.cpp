@@ -35,7 +35,7 @@ KnownNeed* find_name(WaitingSheets& sheets, const std::string& name) REQUIRES(sh
 }
 
 void store(WaitingSheets& sheets, const std::string& name, const FileIdentity& identity,
-           int need) REQUIRES(sheets.lock) {
+           const JobMeasure& need) REQUIRES(sheets.lock) {
   KnownNeed* slot = find_identity(sheets, identity);
   if (slot == nullptr && sheets.known.size() < kMostKnown) slot = &sheets.known.emplace_back();
   if (slot == nullptr) {
@@ -44,7 +44,8 @@ void store(WaitingSheets& sheets, const std::string& name, const FileIdentity& i
                                 return a.used < b.used;
                               });
   }
-  *slot = KnownNeed{name, identity, need, ++sheets.uses};
+  *slot = KnownNeed{name, identity, saturate_to_int(need.sheets), need.ink, need.lines,
+                    ++sheets.uses};
 }
 
 bool under_measure(WaitingSheets& sheets, const FileIdentity& identity) REQUIRES(sheets.lock) {
@@ -81,7 +82,7 @@ bool measure_once(WaitingSheets& sheets, const std::string& name) EXCLUDES(sheet
       std::find(sheets.being_measured.begin(), sheets.being_measured.end(), identity));
   // A file that could not be read whole has no need known.
   if (need.unreadable) return false;
-  store(sheets, name, identity, saturate_to_int(need.sheets));
+  store(sheets, name, identity, need);
   return true;
 }
 
@@ -98,17 +99,30 @@ bool measure_waiting_jobs(Printer& printer, WaitingSheets& sheets) {
   return measured;
 }
 
-int known_sheet_need(WaitingSheets& sheets, const std::string& file) {
+WaitingNeed known_need(WaitingSheets& sheets, const std::string& file) {
+  WaitingNeed shown;
   platform::File source = open_job_file(file);
+  shown.found = source.valid();
   FileIdentity identity;
-  if (!source.valid() || !platform::identify_file(source, &identity)) return 0;
+  if (!source.valid() || !platform::identify_file(source, &identity)) return shown;
   MutexLock hold(sheets.lock);
-  if (KnownNeed* need = find_identity(sheets, identity)) {
+  KnownNeed* need = find_identity(sheets, identity);
+  if (need != nullptr) {
     need->used = ++sheets.uses;
-    return need->sheets;
+  } else {
+    need = find_name(sheets, file);
   }
-  KnownNeed* earlier = find_name(sheets, file);
-  return earlier != nullptr ? earlier->sheets : 0;
+  if (need == nullptr) return shown;
+  shown.known = true;
+  shown.sheets = need->sheets;
+  shown.ink = need->ink;
+  shown.lines = need->lines;
+  return shown;
+}
+
+int known_sheet_need(WaitingSheets& sheets, const std::string& file) {
+  WaitingNeed need = known_need(sheets, file);
+  return need.known ? need.sheets : 0;
 }
 
 }  // namespace printdesk

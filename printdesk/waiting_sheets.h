@@ -1,5 +1,6 @@
-// The sheet need of the jobs waiting behind the head of the queue, as line 7
-// of the status file shows it. Each waiting job's file is measured once while
+// The needs of the jobs waiting behind the head of the queue: their sheets,
+// as line 7 of the status file shows the first one's, and their ink and
+// lines, which the detailed status shows and foretells from. Each waiting job's file is measured once while
 // it stays the same file (device, inode, size and modification time), by the
 // job thread that queued a job behind others and outside every lock, never by
 // the worker: a status rewrite only looks the need up, so a big waiting file
@@ -26,6 +27,8 @@ struct KnownNeed {
   std::string name;
   platform::FileIdentity identity;
   int sheets = 0;
+  long long ink = 0;
+  long long lines = 0;
   unsigned long long used = 0;  // when it was last stored or looked up
 };
 
@@ -43,10 +46,22 @@ struct WaitingSheets {
 bool measure_waiting_jobs(Printer& printer, WaitingSheets& sheets)
     EXCLUDES(printer.lock, sheets.lock);
 
-// The named file's sheet need as measured: of this very file when it is
-// unchanged since; else the last need known under its name, or 0 (also for a
-// name that is no regular file of the folder). Opens the file to tell it
-// apart, never reads it.
+// A waiting job's need as the status files show it.
+struct WaitingNeed {
+  bool found = false;  // the folder has a job file by the name
+  bool known = false;  // a need is known for it: the rest holds it
+  int sheets = 0;
+  long long ink = 0;
+  long long lines = 0;
+};
+
+// The named file's need as measured: of this very file when it is unchanged
+// since; else the last need known under its name, or none (also for a name
+// that is no regular file of the folder). Opens the file to tell it apart,
+// never reads it.
+WaitingNeed known_need(WaitingSheets& sheets, const std::string& file) EXCLUDES(sheets.lock);
+
+// Its sheets, or 0 when none is known.
 int known_sheet_need(WaitingSheets& sheets, const std::string& file) EXCLUDES(sheets.lock);
 
 }  // namespace printdesk

@@ -2,6 +2,7 @@
 
 #include "platform/threads.h"
 #include "printing/job_queue.h"
+#include "state/details_notes.h"
 #include "state/say.h"
 
 namespace printdesk {
@@ -46,9 +47,13 @@ void wait_for_job_threads(Printer& printer) {
 
 QueueAttempt queue_job(Printer& printer, const PrintRequest& request) {
   QueueAttempt attempt;
+  long long now = steady_now_ms();
   MutexLock hold(printer.lock);
   attempt.ahead = printer.arraysize;
   attempt.queued = push_Queue(printer, request) == 1;
+  if (!attempt.queued) {
+    note_queue_full(printer, request.username, request.contentname, kOverflowMessage, now);
+  }
   if (attempt.queued && !printer.worker_running) {
     printer.worker_running = true;
     attempt.worker = true;

@@ -24,6 +24,6 @@ PrintRequest queued_request(const Printer& printer, int row) {
   return PrintRequest{printer.userarray[row], printer.contentarray[row]};
 }
 
-void write_overflow(Printer& printer) { say_line(printer, "OverFlow!"); }
+void write_overflow(Printer& printer) { say_line(printer, kOverflowMessage); }
 
 }  // namespace printdesk

@@ -22,7 +22,8 @@ void pop_Queue(Printer& printer) REQUIRES(printer.lock);
 // The request in a row of the queue.
 PrintRequest queued_request(const Printer& printer, int row) REQUIRES(printer.lock);
 
-// What a job beyond the fifth is told (without the lock).
+// What a job beyond the fifth is told (without the lock), as a line.
+inline constexpr const char kOverflowMessage[] = "OverFlow!";
 void write_overflow(Printer& printer) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

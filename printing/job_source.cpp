@@ -28,10 +28,14 @@ platform::File open_job_file(const std::string& name) {
   return platform::open_job_source(name).file;
 }
 
-platform::File open_job_file_to_print(Printer& printer, const std::string& name) {
+platform::File open_job_file_to_print(Printer& printer, const std::string& name,
+                                      std::string* refusal) {
   platform::SourceOpen opened = platform::open_job_source(name);
   std::string why = why_not(opened);
-  if (!why.empty()) say_error(printer, "The job file " + name + " cannot be printed: " + why + "\n");
+  std::string told;
+  if (!why.empty()) told = "The job file " + name + " cannot be printed: " + why + "\n";
+  if (!told.empty()) say_error(printer, told);
+  if (refusal != nullptr) *refusal = told;
   return std::move(opened.file);
 }
 

@@ -19,8 +19,9 @@ platform::File open_job_file(const std::string& name);
 
 // The same for the worker, which prints the job: when the file does not
 // open for any cause but a missing file, one line on standard error says
-// why (the console's message is the caller's).
-platform::File open_job_file_to_print(Printer& printer, const std::string& name)
-    EXCLUDES(printer.lock);
+// why (the console's message is the caller's), and *refusal (when given)
+// holds that line; it is left empty for a missing file.
+platform::File open_job_file_to_print(Printer& printer, const std::string& name,
+                                      std::string* refusal = nullptr) EXCLUDES(printer.lock);
 
 }  // namespace printdesk

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/pause_point.h"
+#include "state/details_notes.h"
 #include "state/file_write.h"
 
 namespace printdesk {
@@ -75,6 +76,7 @@ OutputStep append_to_output(Printer& printer, JobOutput& out, const std::string&
   if (written) {
     printer.ink_paper_data[1] -= static_cast<double>(ink);
     printer.ink_paper_data[0] -= static_cast<double>(sheets);
+    note_job_charged(printer, ink, sheets);
     if (completes_job) printer.head_job = HeadJob::kFinished;
   }
   write.end_locked(printer);

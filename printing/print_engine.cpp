@@ -1,5 +1,6 @@
 #include "printing/print_engine.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,14 +14,13 @@
 #include "printing/line_reader.h"
 #include "printing/measure.h"
 #include "printing/output_file.h"
+#include "state/details_notes.h"
 #include "state/printer.h"
 #include "state/say.h"
 #include "state/state_change.h"
 
 namespace printdesk {
 namespace {
-
-constexpr int kPagePauseMs = 1000;
 
 // A time to name files by until the clock has been read once.
 std::tm unknown_time() {
@@ -45,6 +45,7 @@ void read_naming_time(Printer& printer, std::tm* time) EXCLUDES(printer.lock) {
 // or when a signal is ending the process, which leaves the queue as the
 // signal thread reported it.
 bool take_next_job(Printer& printer, PrintRequest* job) EXCLUDES(printer.lock) {
+  long long now = steady_now_ms();
   MutexLock hold(printer.lock);
   if (printer.shutting_down) return false;
   if (printer.arraysize == 0) {
@@ -54,6 +55,7 @@ bool take_next_job(Printer& printer, PrintRequest* job) EXCLUDES(printer.lock) {
     return false;
   }
   *job = queued_request(printer, 0);
+  note_job_taken(printer, now);
   return true;
 }
 
@@ -64,11 +66,46 @@ bool stop_requested(Printer& printer) EXCLUDES(printer.lock) {
   return printer.Stop_Signal != 0 || printer.shutting_down;
 }
 
+// What became of a job, as the detailed status tells it: its outcome, the
+// output it left and the first thing said of it.
+struct JobEnding {
+  JobOutcome outcome = JobOutcome::kPrinted;
+  std::string output;
+  std::string message;
+};
+
+// Says text of the job; the first thing said is what its ending keeps.
+void tell(Printer& printer, JobEnding& ending, const std::string& text) EXCLUDES(printer.lock) {
+  say(printer, text);
+  if (ending.message.empty()) ending.message = text;
+}
+
+// printf's formatting, as say_format formats.
+__attribute__((format(printf, 1, 2))) std::string job_text(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.resize(static_cast<std::size_t>(length));
+  }
+  va_end(again);
+  return text;
+}
+
 // The worker is done with the job in row 0. Not while a signal is ending the
 // process: its report still counts the job as unprinted or incomplete.
-void finish_head_job(Printer& printer) EXCLUDES(printer.lock) {
+void finish_head_job(Printer& printer, const JobEnding& ending) EXCLUDES(printer.lock) {
+  long long now = steady_now_ms();
   MutexLock hold(printer.lock);
-  if (!printer.shutting_down) printer.head_job = HeadJob::kFinished;
+  if (printer.shutting_down) return;
+  printer.head_job = HeadJob::kFinished;
+  note_job_ended(printer, ending.outcome, ending.output, ending.message, now);
 }
 
 // The admission measure, during which a stop request is taken as for a job
@@ -80,8 +117,12 @@ JobMeasure measure_with_stop(Printer& printer, const platform::File& source)
     printer.admission_measure_under_way = printer.Stop_Signal == 0;
   }
   JobMeasure need = measure_for_admission(printer, source);
+  long long now = steady_now_ms();
   MutexLock hold(printer.lock);
   printer.admission_measure_under_way = false;
+  if (!need.stopped && !need.unreadable) {
+    note_job_measured(printer, JobNeed{need.lines, need.sheets, need.ink}, now);
+  }
   return need;
 }
 
@@ -91,16 +132,19 @@ bool shutting_down_now(Printer& printer) EXCLUDES(printer.lock) {
 }
 
 // Tells why a job is refused; true when it may print.
-bool admit(Printer& printer, const JobMeasure& need) EXCLUDES(printer.lock) {
+bool admit(Printer& printer, const JobMeasure& need, JobEnding& ending) EXCLUDES(printer.lock) {
   int ink_ok = Compare_RealInk(printer, saturate_to_int(need.ink));
   int paper_ok = Compare_RealPaper(printer, saturate_to_int(need.sheets));
   if (ink_ok && paper_ok) return true;
   if (!ink_ok && paper_ok) {
-    say_line(printer, "Ink is not enough...Request Admin\n");
+    ending.outcome = JobOutcome::kRefusedInk;
+    tell(printer, ending, "Ink is not enough...Request Admin\n\n");
   } else if (ink_ok) {
-    say_line(printer, "Paper is not enough...Request Admin\n");
+    ending.outcome = JobOutcome::kRefusedPaper;
+    tell(printer, ending, "Paper is not enough...Request Admin\n\n");
   } else {
-    say_line(printer, "Ink & Paper are not enough...Request Admin\n");
+    ending.outcome = JobOutcome::kRefusedInkAndPaper;
+    tell(printer, ending, "Ink & Paper are not enough...Request Admin\n\n");
   }
   return false;
 }
@@ -183,7 +227,7 @@ JobEnd print_pages(Printer& printer, const platform::File& source, const JobMeas
     page.clear();
     page_ink = 0;
     state_changed(printer);
-    if (!last) platform::pace_step(pacer, kPagePauseMs);
+    if (!last) platform::pace_step(pacer, kPauseAfterPageMs);
   }
   return JobEnd::kComplete;
 }
@@ -197,39 +241,48 @@ bool unchanged(const platform::File& source, const platform::FileIdentity& measu
   return !platform::identify_file(source, &now) || now == measured;
 }
 
-void print_current_job(Printer& printer, const PrintRequest& job, std::tm* naming)
+JobEnding print_current_job(Printer& printer, const PrintRequest& job, std::tm* naming)
     EXCLUDES(printer.lock) {
-  platform::File source = open_job_file_to_print(printer, job.contentname);
+  JobEnding ending;
+  std::string refusal;
+  platform::File source = open_job_file_to_print(printer, job.contentname, &refusal);
   if (!source.valid()) {
-    say_line(printer, "Not exist File!!.\n");
-    return;
+    ending.outcome = refusal.empty() ? JobOutcome::kFileMissing : JobOutcome::kFileRefused;
+    ending.message = std::move(refusal);
+    tell(printer, ending, "Not exist File!!.\n\n");
+    return ending;
   }
   platform::FileIdentity measured;
   bool known = platform::identify_file(source, &measured);
   JobMeasure need = measure_with_stop(printer, source);
   if (need.unreadable) {
     // Printing what could be read would print a job nobody asked for.
-    say_format(printer, "The job file %s cannot be read; it is not printed\n",
-               job.contentname.c_str());
-    return;
+    ending.outcome = JobOutcome::kFileRefused;
+    tell(printer, ending,
+         job_text("The job file %s cannot be read; it is not printed\n", job.contentname.c_str()));
+    return ending;
   }
   if (need.stopped) {
+    ending.outcome = JobOutcome::kStopped;
     if (!shutting_down_now(printer)) {
-      say_format(printer, "The stop came while %s for %s was being measured; nothing of it was printed\n",
-                 job.contentname.c_str(), job.username.c_str());
+      tell(printer, ending,
+           job_text("The stop came while %s for %s was being measured; nothing of it was printed\n",
+                    job.contentname.c_str(), job.username.c_str()));
     }
-    return;
+    return ending;
   }
-  if (!admit(printer, need)) return;
+  if (!admit(printer, need, ending)) return ending;
 
   JobOutput out;
   OutputStep created = start_job_output(printer, makeToString(*naming), &out);
   if (created != OutputStep::kDone) {
+    ending.outcome = JobOutcome::kNotPrinted;
     if (created == OutputStep::kFailed) {
-      say_format(printer, "Cannot create an output file for %s of %s; it is not printed\n",
-                 job.contentname.c_str(), job.username.c_str());
+      tell(printer, ending,
+           job_text("Cannot create an output file for %s of %s; it is not printed\n",
+                    job.contentname.c_str(), job.username.c_str()));
     }
-    return;
+    return ending;
   }
   platform::pause_point(platform::PausePoint::kJobAdmitted);
   state_changed(printer);
@@ -244,37 +297,52 @@ void print_current_job(Printer& printer, const PrintRequest& job, std::tm* namin
     end = JobEnd::kChangedWhileRead;
   }
   bool closed = out.file.close();
+  ending.output = out.removed ? "" : out.name;
+  // A job printed whole from what was read is printed, though its file
+  // changed meanwhile; its message says so.
+  ending.outcome = end == JobEnd::kComplete || end == JobEnd::kChangedWhileRead
+                       ? JobOutcome::kPrinted
+                   : end == JobEnd::kStopped ? JobOutcome::kStopped
+                                             : JobOutcome::kIncomplete;
   if (end == JobEnd::kWriteFailed || !closed) {
-    say_format(printer, "Output file %s could not be written completely\n", out.name.c_str());
+    ending.outcome = out.removed ? JobOutcome::kNotPrinted : JobOutcome::kIncomplete;
+    tell(printer, ending,
+         job_text("Output file %s could not be written completely\n", out.name.c_str()));
     if (out.removed) {
-      say_format(printer, "Nothing of %s for %s was printed; its empty output file was removed\n",
-                 job.contentname.c_str(), job.username.c_str());
+      tell(printer, ending,
+           job_text("Nothing of %s for %s was printed; its empty output file was removed\n",
+                    job.contentname.c_str(), job.username.c_str()));
     }
     if (out.part_page_left) {
-      say_format(printer, "Output file %s ends in part of a page that could not be cut off\n",
-                 out.name.c_str());
+      tell(printer, ending,
+           job_text("Output file %s ends in part of a page that could not be cut off\n",
+                    out.name.c_str()));
     }
   } else if (end == JobEnd::kSourceChanged) {
-    say_format(printer,
-               "Output file %s is incomplete: its source file changed while it printed; it "
-               "holds %lld of its %lld lines as they were read\n",
-               out.name.c_str(), printed, need.lines);
+    tell(printer, ending,
+         job_text("Output file %s is incomplete: its source file changed while it printed; it "
+                  "holds %lld of its %lld lines as they were read\n",
+                  out.name.c_str(), printed, need.lines));
   } else if (end == JobEnd::kChangedWhileRead) {
     // Printed from what was read, which the reader may have held before
     // the change: the output is whole, the file is another now.
-    say_format(printer,
-               "Output file %s holds the %lld lines of %s as they were read; the file changed "
-               "while it printed\n",
-               out.name.c_str(), need.lines, job.contentname.c_str());
+    tell(printer, ending,
+         job_text("Output file %s holds the %lld lines of %s as they were read; the file "
+                  "changed while it printed\n",
+                  out.name.c_str(), need.lines, job.contentname.c_str()));
   } else if (end == JobEnd::kSourceUnreadable && out.removed) {
-    say_format(printer, "The job file %s cannot be read; it is not printed\n",
-               job.contentname.c_str());
-    say_format(printer, "Nothing of %s for %s was printed; its empty output file was removed\n",
-               job.contentname.c_str(), job.username.c_str());
+    ending.outcome = JobOutcome::kFileRefused;
+    tell(printer, ending,
+         job_text("The job file %s cannot be read; it is not printed\n", job.contentname.c_str()));
+    tell(printer, ending,
+         job_text("Nothing of %s for %s was printed; its empty output file was removed\n",
+                  job.contentname.c_str(), job.username.c_str()));
   } else if (end == JobEnd::kSourceUnreadable) {
-    say_format(printer, "Output file %s is incomplete: its source file could not be read to its end\n",
-               out.name.c_str());
+    tell(printer, ending,
+         job_text("Output file %s is incomplete: its source file could not be read to its end\n",
+                  out.name.c_str()));
   }
+  return ending;
 }
 
 std::string format_time(const char* format, const std::tm& time) {
@@ -314,9 +382,9 @@ void print(Printer& printer) {
   // the queue not empty.
   PrintRequest job;
   while (take_next_job(printer, &job)) {
-    print_current_job(printer, job, &naming);
+    JobEnding ending = print_current_job(printer, job, &naming);
     platform::pause_point(platform::PausePoint::kJobDone);
-    finish_head_job(printer);
+    finish_head_job(printer, ending);
     update_reseve(printer);
     platform::pause_point(platform::PausePoint::kWorkerBeforeEmptyTest);
   }

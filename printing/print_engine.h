@@ -18,6 +18,9 @@
 
 namespace printdesk {
 
+// The pause after each page but a job's last.
+inline constexpr int kPauseAfterPageMs = 1000;
+
 // Prints the printer's queue until it is empty, then clears printing,
 // Stop_Signal and the worker-running mark in the same locked step that
 // finds it empty. Reports each admission, each printed page and the end of

@@ -6,6 +6,7 @@
 #include "platform/panel_signals.h"
 #include "platform/panel_wait.h"
 #include "platform/terminal.h"
+#include "screen/details_read.h"
 #include "screen/panel.h"
 #include "screen/status_read.h"
 #include "screen/panel_terminal.h"
@@ -43,8 +44,9 @@ bool draw(Display& display, bool force) {
     style.width = size.columns;
     rows = size.rows;
   }
-  std::string panel =
-      render_panel(read_status(display.folder), display.printdesk, display.shown, style);
+  PanelReading reading = read_panel_status(display.folder);
+  const DetailedStatus* details = reading.details ? &*reading.details : nullptr;
+  std::string panel = render_panel(reading.status, details, display.printdesk, display.shown, style);
   if (!force && panel == display.last) return true;
   display.last = panel;
   if (display.on_terminal) return platform::write_out(redraw_text(panel, rows));

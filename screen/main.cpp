@@ -7,6 +7,8 @@
 #include "cli/command_line.h"
 #include "platform/console.h"
 #include "platform/paths.h"
+#include "screen/details_read.h"
+#include "screen/folder_name.h"
 #include "screen/live.h"
 #include "screen/options.h"
 #include "screen/panel.h"
@@ -70,18 +72,24 @@ int run(const std::vector<std::string>& args) {
       return complain("cannot watch " + shown + ": " + named.reason, 1);
   }
 
+  // The panel names the folder by its full name, whatever was typed.
+  std::string panel_folder = full_folder_name(folder);
   if (options.action == Action::kOnce) {
     PanelWatch watch;
     start_watch(watch, folder, true);
     Presence printdesk = check_presence(watch);
-    StatusReading reading = read_status(folder);
-    if (!platform::write_out(render_panel(reading, printdesk, shown, PanelStyle{}))) return 1;
-    return reading.kind == StatusKind::kOk ? 0 : 1;
+    PanelReading reading = read_panel_status(folder);
+    const DetailedStatus* details = reading.details ? &*reading.details : nullptr;
+    if (!platform::write_out(
+            render_panel(reading.status, details, printdesk, panel_folder, PanelStyle{}))) {
+      return 1;
+    }
+    return reading.status.kind == StatusKind::kOk ? 0 : 1;
   }
   if (options.action == Action::kWeb) {
     return run_web(folder, shown, options.web, options.web_hosts, options.poll);
   }
-  return run_live(folder, shown, options.poll);
+  return run_live(folder, panel_folder, options.poll);
 }
 
 }  // namespace

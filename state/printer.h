@@ -33,6 +33,7 @@
 #include "platform/mutex.h"
 #include "platform/thread_annotations.h"
 #include "state/print_request.h"
+#include "state/printer_details.h"
 #include "state/status_format.h"
 #include "state/user_slots.h"
 
@@ -97,6 +98,11 @@ struct Printer {
 
   HeadJob head_job GUARDED_BY(lock) = HeadJob::kNotStarted;
   std::string head_job_output GUARDED_BY(lock);
+
+  // What the detailed status shows beyond the seven lines: the worker's job
+  // and its progress, the jobs ended lately, a refill under way, the last
+  // message of a job (kept by state/details_notes.h).
+  PrinterDetails details GUARDED_BY(lock);
 
   // The console thread's own: the user table (admin/user_table.h) and the
   // print mode's end mark, set by "return main".

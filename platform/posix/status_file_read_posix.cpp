@@ -11,6 +11,8 @@
 
 #include <cerrno>
 
+#include "platform/config.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/folder_walk.h"
 #include "platform/status_file_read.h"
 
@@ -108,6 +110,7 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
   read.text = std::move(text);
   // Of the file read, not of whatever the name may point to by now.
   read.modified = info.st_mtime;
+  if (PRINTDESK_HAVE_ST_MTIM) read.modified_ms = file_identity_of(info).modified_ns / 1000000;
   return read;
 }
 

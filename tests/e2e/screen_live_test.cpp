@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/screen_folder_opens.h"
@@ -38,6 +39,20 @@ const std::string kStoppingPanel =
     "paper  [###################.]   94 / 100 sheets\n"
     "ink    [###################.]  298620 / 300000   99%\n"
     "state  stopping\nhead   userB\nnext   none\n";
+
+// A panel of a printdesk that is gone: never printing or stopping now, but
+// what it was doing, for whom, and when it stopped.
+std::string gone(std::string panel, std::time_t written) {
+  const std::string time = clock_time(written);
+  const std::pair<std::string, std::string> states[] = {
+      {"state  printing\n", "state  printdesk stopped while printing userA's job, at " + time + "\n"},
+      {"state  stopping\n", "state  printdesk stopped while stopping userB's job, at " + time + "\n"},
+  };
+  for (const auto& [now, then] : states) {
+    if (std::size_t at = panel.find(now); at != std::string::npos) panel.replace(at, now.size(), then);
+  }
+  return panel;
+}
 
 struct Mode {
   const char* name;
@@ -76,7 +91,7 @@ class ScreenLiveTest : public ::testing::TestWithParam<Mode> {
   // A file that no running printdesk wrote: the last state of an ended run.
   std::string left(const std::string& panel, std::time_t written = kWritten) const {
     return header() + "printdesk is not running in this folder; last state as of " +
-           clock_time(written) + "\n" + panel + "\n";
+           clock_time(written) + "\n" + gone(panel, written) + "\n";
   }
   std::string live(const std::string& panel, std::time_t written = kWritten) const {
     return header() + "printdesk is running; status as of " + clock_time(written) + "\n" +
@@ -219,13 +234,15 @@ TEST_P(ScreenLiveTest, AFolderRemovedAndMadeAnewIsFollowed) {
 // find again when it is removed and made anew, as it does any other.
 TEST_P(ScreenLiveTest, ItsWorkingFolderRemovedAndMadeAnewIsFollowed) {
   for (const std::string& given : {std::string(), std::string(".")}) {
-    std::string shown = given.empty() ? folder_.string() : given;
+    // Named by its full name however it was given.
+    std::string shown = folder_.string();
     std::string body = "\nprintdesk is not running in this folder; last state as of " +
                        clock_time(kWritten) + "\n";
     replace_file(folder_, kStatus, kBusy, kWritten);
     LiveRun run;
     ASSERT_TRUE(start(run, given, folder_));
-    ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + kBusyPanel)) << run.out;
+    ASSERT_TRUE(wait_for_output(run, "printdesk in " + shown + body + gone(kBusyPanel, kWritten)))
+        << run.out;
 
     std::filesystem::remove(folder_ / kStatus);
     ASSERT_TRUE(wait_for_output(run, "waiting for printdesk in " + shown + "\n")) << run.out;

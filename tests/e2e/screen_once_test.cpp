@@ -1,6 +1,8 @@
 // printdesk_screen --once, the real binary in a temporary folder: the exact
 // snapshot for each kind of status file, with and without a printdesk
-// running there, and the command line's answers.
+// running there, the command line's answers, and beside a real printdesk:
+// its queue, progress and forecasts from the detailed status, the forecasts
+// against what then happened, and what a printdesk killed mid-job leaves.
 #include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,11 +13,15 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "screen/details_read.h"
 #include "support/screen_folder_opens.h"
 #include "support/screen_process.h"
 #include "support/screen_programs.h"
@@ -47,7 +53,7 @@ class ScreenOnceTest : public ::testing::Test {
 struct Snapshot {
   const char* name;
   const char* file;
-  const char* panel;  // after the header line
+  const char* panel;  // after the header lines; "%T" for the file's time
 };
 
 void PrintTo(const Snapshot& s, std::ostream* os) { *os << s.name; }
@@ -59,7 +65,11 @@ TEST_P(ScreenSnapshotTest, PrintsThePanelAndSucceeds) {
   replace_file(folder_, "Screen_Interface.txt", GetParam().file, kWritten);
   // A colour asked for must not reach plain output.
   FinishedRun run = once({"NO_COLOR="});
-  EXPECT_EQ(run.out, header() + ended() + GetParam().panel);
+  std::string panel = GetParam().panel;
+  if (std::size_t at = panel.find("%T"); at != std::string::npos) {
+    panel.replace(at, 2, clock_time(kWritten));
+  }
+  EXPECT_EQ(run.out, header() + ended() + panel);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
 }
@@ -76,19 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
         Snapshot{"PrintingWithAJobWaiting", "97\n299310\nuserA\n1\n0\nuserB\n3\n",
                  "paper  [###################.]   97 / 100 sheets\n"
                  "ink    [###################.]  299310 / 300000   99%\n"
-                 "state  printing\n"
+                 "state  printdesk stopped while printing userA's job, at %T\n"
                  "head   userA\n"
                  "next   userB (3 sheets)\n"},
         Snapshot{"StoppingWinsOverPrinting", "50\n150000\nuserC\n1\n1\nuserA\n1\n",
                  "paper  [##########..........]   50 / 100 sheets\n"
                  "ink    [##########..........]  150000 / 300000   50%\n"
-                 "state  stopping\n"
+                 "state  printdesk stopped while stopping userC's job, at %T\n"
                  "head   userC\n"
                  "next   userA (1 sheet)\n"},
         Snapshot{"StopRequestedBetweenJobs", "60\n200000\nuserB\n0\n1\nnotexist\n0\n",
                  "paper  [############........]   60 / 100 sheets\n"
                  "ink    [#############.......]  200000 / 300000   66%\n"
-                 "state  stopping\n"
+                 "state  printdesk stopped while stopping userB's job, at %T\n"
                  "head   userB\n"
                  "next   none\n"},
         Snapshot{"WaitingJobWhoseFileIsGone", "100\n300000\nuserA\n0\n0\nuserB\n0\n",
@@ -100,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Snapshot{"JustUnderATenthIsLow", "9\n29999\nuserA\n1\n0\nnotexist\n0\n",
                  "paper  [##..................]    9 / 100 sheets  low\n"
                  "ink    [##..................]   29999 / 300000    9%  low\n"
-                 "state  printing\n"
+                 "state  printdesk stopped while printing userA's job, at %T\n"
                  "head   userA\n"
                  "next   none\n"},
         Snapshot{"ATenthIsNotLow", "10\n30000\nuserA\n0\n0\nnotexist\n0\n",
@@ -120,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "97\r\n299310\r\nuserA\r\n1\r\n0\r\nuserB\r\n3\r\n",
                  "paper  [###################.]   97 / 100 sheets\n"
                  "ink    [###################.]  299310 / 300000   99%\n"
-                 "state  printing\n"
+                 "state  printdesk stopped while printing userA's job, at %T\n"
                  "head   userA\n"
                  "next   userB (3 sheets)\n"},
         Snapshot{"BeforeTheFirstJob", "100\n300000\n\n0\n0\nnotexist\n0\n",
@@ -231,10 +241,14 @@ TEST_P(ScreenLivenessTest, SaysWhetherPrintdeskRuns) {
 }
 
 constexpr const char kGoodFile[] = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
-const std::string kGoodPanel =
+const std::string kGoodStock =
     "paper  [###################.]   97 / 100 sheets\n"
-    "ink    [###################.]  299310 / 300000   99%\n"
-    "state  printing\nhead   userA\nnext   userB (3 sheets)\n";
+    "ink    [###################.]  299310 / 300000   99%\n";
+const std::string kGoodQueue = "head   userA\nnext   userB (3 sheets)\n";
+const std::string kGoodPanel = kGoodStock + "state  printing\n" + kGoodQueue;
+// Left by a printdesk that is gone: not printing now, but stopped then.
+const std::string kGoodPanelLeft =
+    kGoodStock + "state  printdesk stopped while printing userA's job, at %T\n" + kGoodQueue;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScreenLivenessTest,
@@ -243,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "printdesk in %F\nprintdesk is running; status as of %T\n" + kGoodPanel, 0},
         Liveness{"LeftByAnEndedRun", false, kGoodFile,
                  "printdesk in %F\nprintdesk is not running in this folder; last state as of %T\n" +
-                     kGoodPanel,
+                     kGoodPanelLeft,
                  0},
         Liveness{"RunningWithoutAFileYet", true, nullptr,
                  "printdesk in %F\nprintdesk is running; no status written yet\n", 1},
@@ -377,9 +391,13 @@ TEST_F(ScreenOnceTest, WithoutAFolderTheCurrentOneIsShownByItsFullName) {
   EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), header());
   EXPECT_EQ(run.exit_status, 0);
 
-  FinishedRun relative = run_to_end({kRealScreen, "--once", "."}, folder_);
-  EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), "printdesk in .\n");
-  EXPECT_EQ(relative.exit_status, 0);
+  // However it is given, by its full name.
+  for (const std::string& given : {std::string("."), std::string("./"),
+                                   "../" + folder_.filename().string() + "/."}) {
+    FinishedRun relative = run_to_end({kRealScreen, "--once", given}, folder_);
+    EXPECT_EQ(relative.out.substr(0, relative.out.find('\n') + 1), header()) << given;
+    EXPECT_EQ(relative.exit_status, 0) << given;
+  }
 }
 
 TEST_F(ScreenOnceTest, AFolderThatIsNotThereIsAnError) {
@@ -494,5 +512,132 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"FolderAfterDoubleDash", {"--once", "--", "--help"}, 1, "",
                     "printdesk_screen: cannot watch --help: No such file or directory\n"}),
     case_name<CommandLine>);
+
+std::string numbered(int count, const std::string& word) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
+  return text;
+}
+
+std::vector<std::string> panel_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Beside printdesk itself, on the system's clock: the pace of its pages is
+// what the forecasts are about.
+class ScreenBesidePrintdeskTest : public ScreenOnceTest {
+ protected:
+  void SetUp() override {
+    ScreenOnceTest::SetUp();
+    replace_file(folder_, "letter.txt", numbered(45, "letter line"));  // 5 pages
+    replace_file(folder_, "memo.txt", numbered(3, "memo line"));       // 1 page
+    replace_file(folder_, "report.txt", numbered(15, "report line"));  // 2 pages
+    replace_file(folder_, "huge.txt", numbered(1010, "huge line"));    // 101 pages
+  }
+  // The detailed status as printdesk last wrote it, once it says what;
+  // nothing when it did not within timeout_ms.
+  std::optional<printdesk::DetailedStatus> details_when(
+      const std::function<bool(const printdesk::DetailedStatus&)>& what, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      printdesk::PanelReading reading = printdesk::read_panel_status(folder_.string());
+      if (reading.details && what(*reading.details)) return reading.details;
+      ::usleep(10000);
+    }
+    return std::nullopt;
+  }
+};
+
+// Three jobs queued behind a printing letter: the panel lists them in order
+// with their users and files, the letter's page k of n, when each waiting
+// job is expected to print and whether the stock lasts for it; once they
+// are done, each in the last jobs with its outcome, and every expected time
+// within a second of when the job really started and ended.
+TEST_F(ScreenBesidePrintdeskTest, ListsTheQueueWithItsForecastsAndTheyComeTrue) {
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\nuserB memo.txt\nuserC report.txt\n"
+                               "userA huge.txt\n"));
+  std::optional<printdesk::DetailedStatus> foretold =
+      details_when([](const printdesk::DetailedStatus& d) {
+        return d.queue.size() == 3 && d.queue[2].need.known && d.printing.page < d.printing.pages;
+      }, 8000);
+  ASSERT_TRUE(foretold.has_value()) << desk.out;
+  FinishedRun shown = once();
+  std::vector<std::string> lines = panel_lines(shown.out);
+  ASSERT_GE(lines.size(), 10u) << shown.out;
+  EXPECT_EQ(lines[4], "state  printing") << shown.out;
+  const std::string head = "head   userA letter.txt -> 2";  // its output, named by the year
+  EXPECT_EQ(lines[5].substr(0, head.size()), head) << shown.out;
+  EXPECT_NE(lines[6].find("] page "), std::string::npos) << shown.out;
+  EXPECT_NE(lines[6].find(" of 5, line "), std::string::npos) << shown.out;
+  const std::string memo = "next   1. userB memo.txt, 1 sheet, prints ";
+  const std::string report = "       2. userC report.txt, 2 sheets, prints ";
+  const std::string huge =
+      "       3. userA huge.txt, 101 sheets, refused: short of 9 sheets, refill first";
+  EXPECT_EQ(lines[7].substr(0, memo.size()), memo) << shown.out;
+  EXPECT_EQ(lines[8].substr(0, report.size()), report) << shown.out;
+  EXPECT_NE(lines[8].find(" to "), std::string::npos) << shown.out;
+  EXPECT_EQ(lines[9], huge) << shown.out;
+
+  // The run's last write: the four jobs done, the flags cleared.
+  std::optional<printdesk::DetailedStatus> done =
+      details_when([](const printdesk::DetailedStatus& d) {
+        return d.ended.size() == 4 && !d.seven.printing;
+      }, 10000);
+  ASSERT_TRUE(done.has_value()) << desk.out;
+  // Latest first: the huge job, the report, the memo, the letter.
+  ASSERT_EQ(done->ended[0].file, "huge.txt");
+  EXPECT_EQ(done->ended[0].outcome, "refused_paper");
+  for (std::size_t place = 0; place < 3; ++place) {
+    const printdesk::DetailQueued& job = foretold->queue[place];
+    const printdesk::DetailEnded& real = done->ended[2 - place];
+    ASSERT_EQ(real.file, job.file);
+    EXPECT_LE(std::llabs(real.taken.ms - job.forecast.starts.ms), 1000) << job.file;
+    EXPECT_LE(std::llabs(real.ended.ms - job.forecast.ends.ms), 1000) << job.file;
+  }
+  EXPECT_LE(std::llabs(done->ended[3].ended.ms - foretold->printing.ends.ms), 1000);
+
+  FinishedRun after = once();
+  EXPECT_NE(after.out.find(" userA huge.txt refused: paper\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userC report.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userB memo.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" userA letter.txt printed\n"), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find("said   "), std::string::npos) << after.out;
+  EXPECT_NE(after.out.find(" Paper is not enough...Request Admin\n"), std::string::npos)
+      << after.out;
+  ASSERT_TRUE(send_input(desk, "return main\n4\n"));
+  EXPECT_EQ(wait_for_end(desk), 0);
+}
+
+// printdesk killed mid-job leaves its last state: the panel says so, and
+// says what it was printing and how far it had come, never that it prints.
+TEST_F(ScreenBesidePrintdeskTest, AfterKillNineThePanelDoesNotShowPrinting) {
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\n"));
+  std::optional<printdesk::DetailedStatus> printing =
+      details_when([](const printdesk::DetailedStatus& d) { return d.printing.page == 2; }, 5000);
+  ASSERT_TRUE(printing.has_value()) << desk.out;
+  stop_live(desk, SIGKILL);
+  const std::filesystem::path status = folder_ / "Screen_Interface.txt";
+  std::string when = clock_time(modified_at(status));
+  FinishedRun shown = once();
+  EXPECT_EQ(shown.exit_status, 0);
+  std::vector<std::string> lines = panel_lines(shown.out);
+  ASSERT_GE(lines.size(), 6u) << shown.out;
+  EXPECT_EQ(lines[1], "printdesk is not running in this folder; last state as of " + when);
+  EXPECT_EQ(lines[4], "state  printdesk stopped while printing userA's letter.txt, page 2 of 5, at " +
+                          when)
+      << shown.out;
+  EXPECT_EQ(shown.out.find("state  printing"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("ends "), std::string::npos) << "no forecast of a printer gone";
+}
 
 }  // namespace

@@ -155,13 +155,18 @@ TEST(ScreenTmuxTest, ThePanelFollowsAJobPrintedAtTheConsole) {
   ASSERT_TRUE(server.wait_for(console, "Input : UserName", &seen)) << seen;
   server.run({"send-keys", "-t", console, "userA letter.txt", "Enter"});
 
-  // The letter's fifty pages take half a second; the panel shows it printing.
-  ASSERT_TRUE(server.wait_for(screen, "state  printing\nhead   userA\n", &seen)) << seen;
-  // Once the run ends: idle, with the paper it took and its user.
+  // The letter's fifty pages take half a second; the panel shows it printing,
+  // from printdesk's detailed status: its file and how far it is.
+  ASSERT_TRUE(server.wait_for(screen, "state  printing\nhead   userA letter.txt -> ", &seen))
+      << seen;
+  EXPECT_NE(seen.find(" of 50, line "), std::string::npos) << seen;
+  // Once the run ends: idle, with the paper it took, and the letter among the
+  // last jobs, printed.
   ASSERT_TRUE(server.wait_for(screen, "state  idle\n", &seen)) << seen;
   EXPECT_NE(seen.find("paper  [##########..........]   50 / 100 sheets\n"), std::string::npos)
       << seen;
-  EXPECT_NE(seen.find("head   userA\nnext   none\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("head   none\nnext   none\nlast   "), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" userA letter.txt printed\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("printdesk is running; status as of "), std::string::npos) << seen;
 
   // printdesk killed, with no chance to say anything: the panel says so

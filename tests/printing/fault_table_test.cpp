@@ -26,6 +26,7 @@
 #include "printdesk/status_file.h"
 #include "state/printer.h"
 #include "state/state_change.h"
+#include "state/status_details_format.h"
 #include "support/engine_fixture.h"
 
 using namespace printdesk;
@@ -172,11 +173,12 @@ void check_row(Printer& printer, const Row& row, const std::string& said,
     }
     EXPECT_EQ(next_lines, row.status_writes);
   }
-  // No temporary, and no file but the jobs', the outputs and the status.
+  // No temporary, and no file but the jobs', the outputs and the status
+  // files.
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "letter.txt" || name == "memo.txt" || name == kStatusFileName ||
-                is_output_name(name))
+                name == kStatusDetailsFileName || is_output_name(name))
         << name << " left behind";
   }
 }

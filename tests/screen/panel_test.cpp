@@ -84,7 +84,12 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
                           as_of() + "\x1b[0m\n"),
             std::string::npos)
       << stopping;
-  EXPECT_NE(stopping.find("state  \x1b[33mstopping\x1b[0m\n"), std::string::npos) << stopping;
+  // A printdesk that is gone is not shown stopping now, and what it was
+  // doing is told in the colour of a fault.
+  EXPECT_NE(stopping.find("state  \x1b[1;31mprintdesk stopped while stopping userA's job, at " +
+                          written_time() + "\x1b[0m\n"),
+            std::string::npos)
+      << stopping;
   EXPECT_NE(stopping.find("\x1b[1;31m   100 / 300000    0%\x1b[0m\x1b[1;31m  low"),
             std::string::npos)
       << stopping;
@@ -160,7 +165,8 @@ struct PanelCase {
   bool printing;
   bool stopping;
   int width;
-  // The whole plain panel; "%A" stands for "as of HH:MM:SS" of the file.
+  // The whole plain panel; "%A" stands for "as of HH:MM:SS" of the file,
+  // "%T" for that time alone.
   std::string text;
 };
 
@@ -179,6 +185,9 @@ TEST_P(ScreenPanelTextTest, SaysTheStateAndWhetherPrintdeskRuns) {
   std::string expected = c.text;
   if (std::size_t at = expected.find("%A"); at != std::string::npos) {
     expected.replace(at, 2, as_of());
+  }
+  if (std::size_t at = expected.find("%T"); at != std::string::npos) {
+    expected.replace(at, 2, written_time());
   }
   EXPECT_EQ(render_panel(reading, c.printdesk, "/d", style), expected);
 }
@@ -204,10 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"StoppingRunning", Presence::kRunning, StatusKind::kOk, true, true, 0,
                   "printdesk in /d\nprintdesk is running; status %A\n" + kStock +
                       "state  stopping\n" + kQueue},
-        // Killed mid-job: the file's last word is kept, and called that.
+        // Killed mid-job: the file's last word is kept, and called that; the
+        // state is what printdesk was doing when it stopped, never the present.
         PanelCase{"PrintingLeftByAnEndedRun", Presence::kAbsent, StatusKind::kOk, true, false, 0,
                   "printdesk in /d\nprintdesk is not running in this folder; last state %A\n" +
-                      kStock + "state  printing\n" + kQueue},
+                      kStock + "state  printdesk stopped while printing userA's job, at %T\n" +
+                      kQueue},
         PanelCase{"IdleCannotTell", Presence::kUnknown, StatusKind::kOk, false, false, 0,
                   "printdesk in /d\nstatus %A; cannot tell whether printdesk is running\n" +
                       kStock + "state  idle\n" + kQueue},

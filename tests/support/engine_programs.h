@@ -28,6 +28,7 @@ inline const EngineProgram kEnginePrograms[] = {
 struct ProgramParts {
   ProgramParts(printdesk::Printer& printer, const EngineProgram& program) {
     if (program.writes_status) {
+      status_file.keeps_details = true;
       printer.report_state_change = [&printer, this] {
         printdesk::Screen_Interface(printer, status_file);
       };

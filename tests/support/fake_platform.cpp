@@ -13,6 +13,7 @@
 
 #include "platform/hooks.h"
 #include "platform/mutex.h"
+#include "state/status_details_format.h"
 #include "state/status_format.h"
 #include "support/test_files.h"
 
@@ -54,6 +55,7 @@ std::map<FileHandle, std::string> open_paths;  // files opened through the seam
 std::map<FileHandle, int> failing_next_write;
 bool recording_status = false;
 std::vector<std::string> status_contents;
+std::vector<std::string> details_contents;
 std::map<std::string, long long> bytes_read;  // by the name a file was opened by
 std::vector<Fault> faults;
 int faults_failed = 0;
@@ -422,14 +424,15 @@ bool fake_replace_file(const std::string& from, const std::string& to) {
   bool record;
   {
     std::lock_guard<std::mutex> hold(fake_lock);
-    record = recording_status && replaced && to == kStatusFileName;
+    record = recording_status && replaced &&
+             (to == kStatusFileName || to == kStatusDetailsFileName);
   }
   if (record) {
     // Read back at once: the status file's rewrites are serialised up to
     // their rename, so no later write can have replaced it yet.
-    std::string text = read_status_file(kStatusFileName);
+    std::string text = to == kStatusFileName ? read_status_file(to) : read_file(to);
     std::lock_guard<std::mutex> hold(fake_lock);
-    status_contents.push_back(std::move(text));
+    (to == kStatusFileName ? status_contents : details_contents).push_back(std::move(text));
   }
   return replaced;
 }
@@ -525,6 +528,7 @@ void install() {
     most_read = 0;
     recording_status = false;
     status_contents.clear();
+    details_contents.clear();
     bytes_read.clear();
     most_written = 0;
     faults.clear();
@@ -625,11 +629,17 @@ void record_status_writes() {
   std::lock_guard<std::mutex> hold(fake_lock);
   recording_status = true;
   status_contents.clear();
+  details_contents.clear();
 }
 
 std::vector<std::string> status_writes() {
   std::lock_guard<std::mutex> hold(fake_lock);
   return status_contents;
+}
+
+std::vector<std::string> status_details_writes() {
+  std::lock_guard<std::mutex> hold(fake_lock);
+  return details_contents;
 }
 
 void set_thread_mode(ThreadMode mode) {

@@ -64,9 +64,11 @@ void set_console_text(std::optional<std::string> text);
 void set_lock_points(const printdesk::platform::LockPoints* points);
 
 // From now on the content of every status file that is put in place (renamed
-// to its name) is kept, in order (what was kept before is dropped).
+// to its name) is kept, in order (what was kept before is dropped): the
+// seven lines' and, apart, the detailed status's.
 void record_status_writes();
 std::vector<std::string> status_writes();
+std::vector<std::string> status_details_writes();
 
 void set_thread_mode(ThreadMode mode);
 // From now on threads are started by starter instead (a scheduler's own);

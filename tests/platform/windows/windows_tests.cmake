@@ -57,8 +57,8 @@ if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # The panel's text, and its side of the platform seam on Windows.
-add_executable(printdesk_screen_unit_tests screen/panel_test.cpp
-  platform/windows/panel_windows_test.cpp)
+add_executable(printdesk_screen_unit_tests screen/panel_test.cpp screen/panel_details_test.cpp
+  screen/details_read_test.cpp screen/columns_test.cpp platform/windows/panel_windows_test.cpp)
 printdesk_test_code(printdesk_screen_unit_tests)
 target_include_directories(printdesk_screen_unit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
