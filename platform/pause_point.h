@@ -27,6 +27,8 @@ enum class PausePoint {
   kJobDone,                // the job in row 0 is printed (or refused, or
                            // told why not) and its files closed; it is not
                            // yet removed
+  kStatusRetry,            // a status rewrite kept pending is about to be
+                           // tried again, by a thread that holds no lock
 };
 
 void pause_point(PausePoint where);

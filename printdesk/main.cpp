@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   int exit_status = run_console(printer, [&status](Printer& on, const PrintRequest& request) {
     print_start(on, status, request);
   });
+  // The run's last state is in the file before the process ends, unless a
+  // reader holds it past a bounded wait.
+  finish_status_file(printer, status, kStatusFileExitWait);
   flush_console(printer.console);
   // The exit choice ends the process at once, even while a job prints.
   platform::end_process(exit_status);
