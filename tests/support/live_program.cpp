@@ -156,6 +156,19 @@ bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
   return true;
 }
 
+bool LiveProgram::read_err_until(std::string_view text, int timeout_ms) {
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  while (err_.find(text) == std::string::npos) {
+    if (left_ms(deadline) == 0) return false;
+    if (read_some(left_ms(deadline))) continue;
+    // Standard output has ended: only standard error is left to read.
+    if (err_from_child_ < 0) return false;
+    pollfd wanted{err_from_child_, POLLIN, 0};
+    if (poll(&wanted, 1, left_ms(deadline)) > 0) read_err();
+  }
+  return true;
+}
+
 void LiveProgram::close_output() {
   if (from_child_ >= 0) close(from_child_);
   from_child_ = -1;

@@ -18,6 +18,13 @@ set_target_properties(printdesk_windows_test_helper PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:printdesk_unit_tests>)
 add_dependencies(printdesk_unit_tests printdesk_windows_test_helper)
 
+# The reader the end-to-end tests hold the status file with (they run this
+# build's programs from a Linux build), beside the programs.
+add_executable(printdesk_file_holder platform/windows/file_holder.cpp)
+printdesk_test_options(printdesk_file_holder)
+set_target_properties(printdesk_file_holder PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
 # The console's code page needs a console, which Wine gives a program only
 # on a terminal: the code page's tests once more, in a pseudo-terminal that
 # script(1) makes (its exit status is the test's). The test fails there if
