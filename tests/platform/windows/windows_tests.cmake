@@ -10,6 +10,9 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
 endif()
 
+# Detached threads started by the thousand, as the job threads are.
+target_sources(printdesk_unit_tests PRIVATE platform/windows/threads_windows_test.cpp)
+
 # The helper process of the folder claim's tests, next to the tests.
 add_executable(printdesk_windows_test_helper platform/windows/windows_test_helper.cpp)
 printdesk_test_options(printdesk_windows_test_helper)
