@@ -4,10 +4,13 @@
 # Under Wine every file call is a round trip to the wineserver, which all
 # the test programs share: the print storms run at 300 requests there (as in
 # make test; make test-tsan runs 2000), and Wine's
-# own messages are silenced.
+# own messages are silenced. Wine starts each test program as
+# wine_launch.cmake says.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/wine_launch.cmake)
+  printdesk_wine_command(printdesk_wine "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_target_properties(printdesk_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${printdesk_wine}")
 endif()
 
 # Detached threads started by the thousand, as the job threads are.
@@ -34,7 +37,7 @@ set_target_properties(printdesk_file_holder PROPERTIES
 # no console came.
 find_program(PRINTDESK_SCRIPT script)
 if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
-  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  list(JOIN printdesk_wine " " emulator)
   add_test(NAME WindowsConsole.CodePageInATerminal
     COMMAND ${PRINTDESK_SCRIPT} -qec
       "${emulator} $<TARGET_FILE:printdesk_unit_tests> --gtest_filter=ConsoleCodePage.Utf8OnlyWhenTheConsoleShowsIt"
@@ -53,7 +56,7 @@ target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
 add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set_target_properties(printdesk_screen_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${printdesk_wine}")
 endif()
 gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})
