@@ -111,7 +111,9 @@ bool rewind_file(const File& file);
 bool cut_file(const File& file, long long size);
 // Puts the file named from in the place of the one named to, in one step:
 // a reader finds the old file or the new one, never a part of either. An
-// entry at to is replaced, never written through.
+// entry at to is replaced, never written through. Where a reader that holds
+// the file at to keeps it from being replaced (Windows), false with EBUSY at
+// once: it can be replaced once the reader lets go.
 bool replace_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& name);
 

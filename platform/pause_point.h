@@ -29,6 +29,8 @@ enum class PausePoint {
                            // yet removed
   kJobSourceLookedAt,      // a job's source was looked at and found a
                            // regular file of the folder, not yet opened
+  kStatusRetry,            // a status rewrite kept pending is about to be
+                           // tried again, by a thread that holds no lock
 };
 
 void pause_point(PausePoint where);

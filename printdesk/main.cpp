@@ -21,21 +21,28 @@ int main(int argc, char** argv) {
   Printer printer;
   StatusFile status;
   status.keeps_details = true;
-  run_printer_program(printer, [&printer, &status]() -> JobThreadBody {
-    platform::ClaimTaking claim = claim_folder();
-    if (claim == platform::ClaimTaking::kTaken) {
-      // The status file belongs to the printdesk that claimed the folder.
-      say_error(printer,
-                "Another printdesk runs in this folder: this one prints as usual but "
-                "writes no status file\n");
-    } else {
-      // What an ended run left of a rewrite goes: with the claim, no other
-      // printdesk can be writing here.
-      if (claim == platform::ClaimTaking::kClaimed) remove_dead_status_temporaries();
-      printer.report_state_change = [&printer, &status] { Screen_Interface(printer, status); };
-    }
-    return [&status](Printer& on, const PrintRequest& request) {
-      print_start(on, status, request);
-    };
-  });
+  run_printer_program(
+      printer,
+      [&printer, &status]() -> JobThreadBody {
+        platform::ClaimTaking claim = claim_folder();
+        if (claim == platform::ClaimTaking::kTaken) {
+          // The status file belongs to the printdesk that claimed the folder.
+          say_error(printer,
+                    "Another printdesk runs in this folder: this one prints as usual but "
+                    "writes no status file\n");
+        } else {
+          // What an ended run left of a rewrite goes: with the claim, no other
+          // printdesk can be writing here.
+          if (claim == platform::ClaimTaking::kClaimed) remove_dead_status_temporaries();
+          printer.report_state_change = [&printer, &status] {
+            Screen_Interface(printer, status);
+          };
+        }
+        return [&status](Printer& on, const PrintRequest& request) {
+          print_start(on, status, request);
+        };
+      },
+      // The run's last state is in the file before the process ends,
+      // unless a reader holds it past a bounded wait.
+      [&printer, &status] { finish_status_file(printer, status, kStatusFileExitWait); });
 }

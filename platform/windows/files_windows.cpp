@@ -179,32 +179,24 @@ bool replace_file(const std::string& from, const std::string& to) {
     errno = ENOENT;
     return false;
   }
-  // A reader that holds the file open (a display reading it, a virus
-  // scanner looking at it) makes the replace fail for as long as it holds
-  // it, which is mostly a moment: tried again after 0.1 ms, then after
-  // twice as long each time up to 16 ms, for about a quarter of a second in
-  // all. What no wait mends (a folder of that name, a read-only file) fails
-  // at once.
-  constexpr int kTries = 22;
-  long long wait_us = 100;
-  for (int tries = 1;; ++tries) {
-    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
-    }
-    DWORD error = GetLastError();
-    bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                (error == ERROR_ACCESS_DENIED && file_is_plain_target(wide_to));
-    if (!held || tries == kTries) {
-      DWORD attributes = GetFileAttributesW(wide_to.c_str());
-      bool folder = attributes != INVALID_FILE_ATTRIBUTES &&
-                    (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      errno = folder ? EISDIR : errno_for(error);
-      return false;
-    }
-    sleep_us(wait_us);
-    if (wait_us < 16000) wait_us = wait_us * 2 < 16000 ? wait_us * 2 : 16000;
+  // A reader that holds the file open (a display reading it, a job
+  // printing it, a virus scanner looking at it, a monitor that keeps it
+  // open) makes the replace fail for as long as it holds it: that is told
+  // at once as EBUSY, for the caller to try again later, so no writer waits
+  // here for a reader. What no wait mends (a folder of that name, a
+  // read-only file) is told as itself.
+  if (MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
   }
+  DWORD error = GetLastError();
+  DWORD attributes = GetFileAttributesW(wide_to.c_str());
+  bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+              (error == ERROR_ACCESS_DENIED && file_is_plain_target(wide_to));
+  errno = folder ? EISDIR : held ? EBUSY : errno_for(error);
+  return false;
 }
 
 bool remove_file(const std::string& name) {

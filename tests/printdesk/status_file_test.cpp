@@ -224,6 +224,8 @@ TEST_F(StatusFileTest, ReadersSeeOnlyWholeWritesAndNeverAnOlderOne) {
   writing = false;
   display.join();
   fake::on_write(nullptr);
+  // A rewrite the display kept from its place is in place once it lets go.
+  finish_status_file(printer, status_file, std::chrono::seconds(10));
 
   EXPECT_GE(reader.reads, kWriters * kRewrites) << reader.reads;
   EXPECT_EQ(reader.not_whole, 0) << reader.first_not_whole;
@@ -257,6 +259,161 @@ TEST_F(StatusFileTest, AWriterTakesItsSnapshotOnlyAfterTheWriterBeforeItIsDone) 
   first.join();
   second.join();
   EXPECT_EQ(read_file(kStatusFileName), status_lines(100, 3, "", 0, 0, "notexist", 0));
+}
+
+// ---- A reader that holds the file: on Windows a program that opened it
+// without sharing its deletion (a monitor, a job printing it) keeps each
+// replace from it for as long as it holds it, which the seam tells as EBUSY.
+
+const std::string kHeldCannotBeWritten =
+    "The status file Screen_Interface.txt cannot be written (" + platform::error_text(EBUSY) +
+    "); printing goes on without it\n";
+const std::string kHeldWrittenAgain = "The status file Screen_Interface.txt is written again\n";
+const std::string kHeldStepBehind =
+    "The status file Screen_Interface.txt is left a step behind: another program holds it "
+    "open\n";
+
+class HeldStatusFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    set_ink(printer, 0);
+    Screen_Interface(printer, status_file);
+    fake::record_status_writes();
+  }
+  // A reader takes hold of the file: every replace onto it fails.
+  static void reader_holds() {
+    fake::Fault held;
+    held.call = fake::Call::kReplace;
+    held.name = kStatusFileName;
+    held.error = EBUSY;
+    held.times = 1000000;
+    fake::inject(held);
+  }
+  static void reader_lets_go() { fake::clear_file_faults(); }
+  // A rewrite showing this much ink.
+  void rewrite(int ink) {
+    set_ink(printer, ink);
+    Screen_Interface(printer, status_file);
+  }
+  static std::string showing(int ink) {
+    return status_lines(100, ink, "", 0, 0, "notexist", 0);
+  }
+  // The temporaries in the folder, with what they hold.
+  std::vector<std::string> temporaries() const {
+    std::vector<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      std::string name = entry.path().filename().string();
+      if (name != kStatusFileName) held.push_back(read_file(name));
+    }
+    return held;
+  }
+};
+
+TEST_F(HeldStatusFileTest, ARewriteTriesOnceAndLandsWhenTheReaderLetsGo) {
+  using platform::PausePoint;
+  reader_holds();
+  fake::hold_at(PausePoint::kStatusRetry);
+  rewrite(1);
+  // The writer did not wait for the reader: it tried once and went on,
+  // its rewrite kept whole for the retry thread, which comes to its first
+  // try.
+  EXPECT_EQ(fake::faults_hit(), 1);
+  ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusRetry));
+  EXPECT_EQ(read_file(kStatusFileName), showing(0));
+  EXPECT_EQ(temporaries(), std::vector<std::string>{showing(1)});
+  // With no rewrite after it, the retry puts it in place once the reader
+  // lets go.
+  reader_lets_go();
+  fake::release(PausePoint::kStatusRetry);
+  finish_status_file(printer, status_file, std::chrono::seconds(20));
+  EXPECT_EQ(read_file(kStatusFileName), showing(1));
+  EXPECT_EQ(fake::status_writes(), std::vector<std::string>{showing(1)});
+  EXPECT_TRUE(temporaries().empty());
+}
+
+TEST_F(HeldStatusFileTest, OnlyTheLatestRewriteIsPendingAndNothingOlderLandsAfterIt) {
+  using platform::PausePoint;
+  reader_holds();
+  fake::hold_at(PausePoint::kStatusRetry);
+  rewrite(1);
+  ASSERT_TRUE(fake::wait_until_held(PausePoint::kStatusRetry));
+  // The retry thread is about to try the first; a second rewrite comes,
+  // still held, and takes its place.
+  rewrite(2);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{showing(2)});
+  // The reader lets go and a third rewrite lands at its own try, before the
+  // retry thread goes on: that must find nothing older to put in place.
+  reader_lets_go();
+  rewrite(3);
+  EXPECT_TRUE(temporaries().empty());
+  fake::release(PausePoint::kStatusRetry);
+  finish_status_file(printer, status_file, std::chrono::seconds(20));
+  EXPECT_EQ(fake::status_writes(), std::vector<std::string>{showing(3)});
+  EXPECT_EQ(read_file(kStatusFileName), showing(3));
+}
+
+// A hold that lasts a quarter of a second is told once, as the failure it
+// is, and its end is told once the pending rewrite lands: here the reader
+// lets go at the second retry that comes after that quarter.
+TEST_F(HeldStatusFileTest, AHoldThatLastsIsToldOnceAndSoIsItsEnd) {
+  using Clock = std::chrono::steady_clock;
+  reader_holds();
+  testing::internal::CaptureStderr();
+  rewrite(1);
+  const Clock::time_point told_after = Clock::now() + std::chrono::milliseconds(250);
+  // The retry thread's tries, not those of the end's wait on this thread.
+  const std::thread::id ending = std::this_thread::get_id();
+  std::atomic<int> late_retries{0};
+  fake::on_pause([&](platform::PausePoint where) {
+    if (where != platform::PausePoint::kStatusRetry || Clock::now() < told_after) return;
+    if (std::this_thread::get_id() != ending && ++late_retries == 2) reader_lets_go();
+  });
+  finish_status_file(printer, status_file, std::chrono::seconds(20));
+  fake::on_pause(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kHeldCannotBeWritten + kHeldWrittenAgain);
+  EXPECT_EQ(read_file(kStatusFileName), showing(1));
+  EXPECT_TRUE(temporaries().empty());
+}
+
+// At the end of a run a reader is given a bounded time; one that holds on
+// past it leaves the file a step behind, which is told, and no temporary.
+TEST_F(HeldStatusFileTest, AReaderThatHoldsOnPastTheEndLeavesTheFileAStepBehindAndSaysSo) {
+  reader_holds();
+  testing::internal::CaptureStderr();
+  rewrite(1);
+  finish_status_file(printer, status_file, std::chrono::seconds(1));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kHeldCannotBeWritten + kHeldStepBehind);
+  EXPECT_EQ(read_file(kStatusFileName), showing(0));
+  EXPECT_TRUE(temporaries().empty());
+}
+
+// A job whose source is the status file itself holds it open while it
+// prints (on Windows a replace then waits for its end): the file shows the
+// run's end all the same, and the printout what the file showed.
+TEST_F(StatusFileTest, AJobThatPrintsTheStatusFileLeavesItShowingTheRunsEnd) {
+  report_to_status_file();
+  testing::internal::CaptureStderr();
+  start_capture();
+  print_start(printer, status_file, PrintRequest{"userA", kStatusFileName});
+  captured();
+  finish_status_file(printer, status_file, std::chrono::seconds(20));
+  std::string errors = testing::internal::GetCapturedStderr();
+  // The job printed the file as it was when the job was queued, on one
+  // sheet; the file shows the run's end.
+  const std::string queued = status_lines(100, 300000, "userA", 0, 0, "notexist", 0);
+  ASSERT_EQ(output_files().size(), 1u);
+  EXPECT_EQ(without_stamps(read_file(output_files()[0])), queued);
+  EXPECT_EQ(read_file(kStatusFileName),
+            status_lines(99, 300000 - static_cast<int>(queued.size()), "userA", 0, 0,
+                         "notexist", 0));
+  // A hold longer than a quarter second (a busy machine) is told, and so
+  // is its end.
+  EXPECT_TRUE(errors.empty() || errors == kHeldCannotBeWritten + kHeldWrittenAgain) << errors;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == kStatusFileName || is_output_name(name)) << name << " left behind";
+  }
 }
 
 // Runs of the printer, each on the test's thread: a request calls the

@@ -116,6 +116,13 @@ void EngineTest::TearDown() {
     owned_printer_.release();
   }
   fake::uninstall();
+  if (owned_printer_ != nullptr) {
+    // A status file's retry thread (let go of any pause point) ends while
+    // the folder is still the test's.
+    parts_.reset();
+    std::destroy_at(&status_file);
+    std::construct_at(&status_file);
+  }
   std::filesystem::current_path(previous_folder_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);

@@ -113,6 +113,19 @@ bool LiveProgram::read_until(std::string_view text, int timeout_ms) {
   return true;
 }
 
+bool LiveProgram::read_err_until(std::string_view text, int timeout_ms) {
+  long long deadline = printdesk::real_steady_ms() + timeout_ms;
+  while (err_.find(text) == std::string::npos) {
+    if (left_ms(deadline) == 0) return false;
+    if (read_some(left_ms(deadline))) continue;
+    // Standard output has ended: only standard error is left to read.
+    if (process_.err < 0) return false;
+    pollfd wanted{process_.err, POLLIN, 0};
+    if (poll(&wanted, 1, left_ms(deadline)) > 0) read_err();
+  }
+  return true;
+}
+
 void LiveProgram::close_output() { process_.close_out(); }
 
 bool LiveProgram::send_signal(int signo) {

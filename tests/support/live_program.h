@@ -35,6 +35,9 @@ class LiveProgram {
 
   // Reads standard output until it holds text (false: not within the time).
   bool read_until(std::string_view text, int timeout_ms = 10000);
+  // Reads until standard error (captured) holds text, reading standard
+  // output meanwhile; false when it did not within the time.
+  bool read_err_until(std::string_view text, int timeout_ms = 10000);
   // What it wrote, its line ends read as "\n" (support/line_ends.h).
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }

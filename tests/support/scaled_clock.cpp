@@ -15,7 +15,9 @@
 // real time, until every job thread it started has answered: has ended,
 // come to a sleep of its own (the worker's pause after a page) or, for a
 // thread that is not the worker, begun to measure the waiting jobs, which
-// it does after its reply and which may take long.
+// it does after its reply and which may take long. The status file's retry
+// thread, which a rewrite of the console's may start, answers as it first
+// retries.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -127,7 +129,11 @@ void scaled_sleep_us(long long us) {
 }
 
 void noting_pause_point(printdesk::platform::PausePoint where) {
-  if (where == printdesk::platform::PausePoint::kWorkerStarts) the_worker = true;
+  using printdesk::platform::PausePoint;
+  if (where == PausePoint::kWorkerStarts) the_worker = true;
+  // The status file's retry thread, which the console's rewrite may start,
+  // is no job thread and answers nobody.
+  if (where == PausePoint::kStatusRetry) answer();
   system_hooks().pause_point(where);
 }
 

@@ -1,7 +1,7 @@
 // The printer's files on Windows, through the machine's own side of the
 // seam: CREATE_NEW, a replace while a reader holds the file, the text a
-// job's source reads as, identity, errors told as errno values, the
-// sleep's deadlines, and the folder claim (with helper processes, since a
+// job's source reads as, identity, errors told as errno values, sleeps that
+// never end early, and the folder claim (with helper processes, since a
 // process claims one folder once).
 #include <windows.h>
 
@@ -23,6 +23,8 @@
 #include "platform/windows/folder_claim_name_windows.h"
 #include "platform/windows/long_path_windows.h"
 #include "platform/windows/system_error_windows.h"
+#include "printdesk/status_file.h"
+#include "state/printer.h"
 #include "support/engine_fixture.h"
 
 using namespace printdesk;
@@ -30,7 +32,6 @@ using namespace printdesk;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 const platform::Hooks& machine() { return platform::system_hooks(); }
 
@@ -45,14 +46,10 @@ std::string raw_bytes(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-long long ms_since(Clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// A reader of name the way another program holds a file: open for reading,
-// sharing reading only.
-HANDLE hold_for_reading(const wchar_t* name) {
-  return CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+// A reader of name the way another program holds a file: open for
+// reading, sharing what it is given.
+HANDLE hold_for_reading(const wchar_t* name, DWORD sharing) {
+  return CreateFileW(name, GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 using FilesWindowsTest = EngineTest;
@@ -86,53 +83,66 @@ TEST_F(FilesWindowsTest, AnEmptyOutputIsRemovedWhileOpen) {
   EXPECT_FALSE(fs::exists("empty.txt"));
 }
 
-TEST_F(FilesWindowsTest, ReplaceWaitsForAReaderThatLetsGoSoon) {
-  write_file("status.txt", "old\r\n");
-  write_file("status.new", "new\r\n");
-  HANDLE reader = hold_for_reading(L"status.txt");
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  std::thread lets_go([reader] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+// A reader that holds the file keeps the replace from it, however it
+// shares the file (reading only; reading and writing, as fopen, Python and
+// PowerShell open it; and deleting too, as a job's source is opened, which
+// some systems let a replace pass): the replace fails at once with EBUSY,
+// changing nothing, so the caller keeps its temporary and tries again once
+// the reader lets go.
+TEST_F(FilesWindowsTest, AReplaceThatMeetsAReaderFailsWithEbusyAndLandsOnceItLetsGo) {
+  const DWORD sharings[] = {FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+  for (DWORD sharing : sharings) {
+    write_file("status.txt", "old\r\n");
+    write_file("status.new", "new\r\n");
+    HANDLE reader = hold_for_reading(L"status.txt", sharing);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    errno = 0;
+    bool replaced = machine().replace_file("status.new", "status.txt");
+    int error = errno;
     CloseHandle(reader);
-  });
-  Clock::time_point start = Clock::now();
-  bool replaced = machine().replace_file("status.new", "status.txt");
-  long long took = ms_since(start);
-  lets_go.join();
-  EXPECT_TRUE(replaced) << errno;
-  EXPECT_GE(took, 40);
-  EXPECT_EQ(raw_bytes("status.txt"), "new\r\n");
-  EXPECT_FALSE(fs::exists("status.new"));
+    if (replaced && (sharing & FILE_SHARE_DELETE) != 0) {
+      EXPECT_EQ(raw_bytes("status.txt"), "new\r\n");
+      continue;
+    }
+    EXPECT_FALSE(replaced) << "sharing " << sharing;
+    EXPECT_EQ(error, EBUSY) << "sharing " << sharing;
+    EXPECT_EQ(raw_bytes("status.txt"), "old\r\n");
+    EXPECT_EQ(raw_bytes("status.new"), "new\r\n");
+    EXPECT_TRUE(machine().replace_file("status.new", "status.txt")) << errno;
+    EXPECT_EQ(raw_bytes("status.txt"), "new\r\n");
+    EXPECT_FALSE(fs::exists("status.new"));
+  }
 }
 
-TEST_F(FilesWindowsTest, ReplaceGivesUpOnAReaderThatHoldsOn) {
-  write_file("status.txt", "old\r\n");
-  write_file("status.new", "new\r\n");
-  HANDLE reader = hold_for_reading(L"status.txt");
+// The status file on the machine's replace: a rewrite a reader keeps from
+// its place stays pending and lands once the reader lets go.
+TEST_F(FilesWindowsTest, AStatusRewriteThatMeetsAReaderLandsOnceItLetsGo) {
+  Screen_Interface(printer, status_file);
+  const std::string before = raw_bytes(kStatusFileName);
+  HANDLE reader = hold_for_reading(L"Screen_Interface.txt", FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  Clock::time_point start = Clock::now();
-  errno = 0;
-  bool replaced = machine().replace_file("status.new", "status.txt");
-  long long took = ms_since(start);
-  int error = errno;
+  {
+    MutexLock hold(printer.lock);
+    printer.Real_Ink_paper[1] = 1234;
+  }
+  Screen_Interface(printer, status_file);
+  EXPECT_EQ(raw_bytes(kStatusFileName), before);
   CloseHandle(reader);
-  EXPECT_FALSE(replaced);
-  EXPECT_TRUE(error == EACCES || error == EBUSY) << error;
-  EXPECT_GE(took, 200);
-  EXPECT_LT(took, 2000);
-  // Nothing changed: the caller removes its temporary.
-  EXPECT_EQ(raw_bytes("status.txt"), "old\r\n");
-  EXPECT_EQ(raw_bytes("status.new"), "new\r\n");
+  finish_status_file(printer, status_file, std::chrono::seconds(20));
+  EXPECT_EQ(raw_bytes(kStatusFileName), "100\r\n1234\r\n\r\n0\r\n0\r\nnotexist\r\n0\r\n");
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string(), kStatusFileName) << "left behind";
+  }
 }
 
-TEST_F(FilesWindowsTest, ReplaceOntoAFolderFailsAtOnce) {
+// What no wait mends is told as itself, not as a reader's hold.
+TEST_F(FilesWindowsTest, AReplaceOntoAFolderIsToldAsSuch) {
   fs::create_directory("Screen_Interface.txt");
   write_file("status.new", "new\r\n");
-  Clock::time_point start = Clock::now();
   errno = 0;
   EXPECT_FALSE(machine().replace_file("status.new", "Screen_Interface.txt"));
   EXPECT_EQ(errno, EISDIR);
-  EXPECT_LT(ms_since(start), 100);
   EXPECT_TRUE(fs::is_directory("Screen_Interface.txt"));
 }
 
@@ -260,23 +270,27 @@ TEST_F(FilesWindowsTest, LongNamesTakeTheLongForm) {
   EXPECT_FALSE(fs::exists(to));
 }
 
-TEST(WindowsClock, SleepsNeverEndEarlyAndKeepTheirDeadlines) {
+// How late a sleep or a paced series ends on a busy machine is a figure
+// of the benchmarks (make bench), and the pacing's schedule is the fake
+// clock's to test; that no sleep and no paced step ends before its time on
+// the system's clock holds however busy the machine is.
+TEST(WindowsClock, SleepsAndPacedStepsNeverEndEarly) {
   const platform::Hooks& hooks = machine();
   for (long long us : {1000LL, 3000LL, 15000LL}) {
     long long start = hooks.steady_us();
     hooks.sleep_us(us);
     EXPECT_GE(hooks.steady_us() - start, us);
   }
-  // Paced steps of 20 ms (as pages and refills are, at 1000 ms): the
-  // series ends on its deadline, not a tick late for each step.
   platform::install(&hooks);
   long long start = hooks.steady_us();
   platform::Pacer pacer = platform::start_pacing();
-  for (int step = 0; step < 10; ++step) platform::pace_step(pacer, 20);
+  for (int step = 0; step < 10; ++step) {
+    platform::pace_step(pacer, 20);
+    EXPECT_GE(hooks.steady_us(), pacer.deadline_us) << "step " << step;
+  }
   long long took = hooks.steady_us() - start;
   platform::install(nullptr);
   EXPECT_GE(took, 200000);
-  EXPECT_LT(took, 200000 + 60000);
 }
 
 TEST(WindowsClock, LocalTimeIsTheSystems) {

@@ -4,11 +4,17 @@
 # Under Wine every file call is a round trip to the wineserver, which all
 # the test programs share: the print storms run at 300 requests there (as in
 # make test; make test-tsan runs 2000), and Wine's
-# own messages are silenced.
+# own messages are silenced. Wine starts each test program as
+# wine_launch.cmake says.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/wine_launch.cmake)
+  printdesk_wine_command(printdesk_wine "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set_target_properties(printdesk_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    "${CMAKE_COMMAND};-E;env;PRINTDESK_STRESS_REQUESTS=300;WINEDEBUG=-all;${printdesk_wine}")
 endif()
+
+# Detached threads started by the thousand, as the job threads are.
+target_sources(printdesk_unit_tests PRIVATE platform/windows/threads_windows_test.cpp)
 
 # The tests' helper process (the folder claim's, the arguments'), next to
 # the tests. It runs without the programs' manifest, as on a Windows that
@@ -32,13 +38,20 @@ target_compile_definitions(printdesk_unit_tests PRIVATE
   PRINTDESK_PROGRAMS_FROM_TESTS="${programs_from_tests}")
 add_dependencies(printdesk_unit_tests printdesk_scaled printdesk_screen)
 
+# The reader the end-to-end tests hold the status file with (they run this
+# build's programs from a Linux build), beside the programs.
+add_executable(printdesk_file_holder platform/windows/file_holder.cpp)
+printdesk_test_options(printdesk_file_holder)
+set_target_properties(printdesk_file_holder PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
 # A real console needs a terminal, on which alone Wine gives a program one:
 # the console's tests once more, in a pseudo-terminal that script(1) makes
 # (its exit status is the test's), the sessions at each code page in a run
 # of their own. A test fails there if no console came.
 find_program(PRINTDESK_SCRIPT script)
 if(PRINTDESK_SCRIPT AND CMAKE_CROSSCOMPILING_EMULATOR)
-  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  list(JOIN printdesk_wine " " emulator)
   set(in_a_terminal
     "ConsoleInATerminal.*" Console
     "CodePages/ConsoleSessionTest.*/cp437_*" SessionAtCodePage437
@@ -66,7 +79,7 @@ target_link_libraries(printdesk_screen_unit_tests PRIVATE printdesk_screen_parts
 add_dependencies(printdesk_screen_unit_tests printdesk_windows_test_helper)
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set_target_properties(printdesk_screen_unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    "${CMAKE_COMMAND};-E;env;WINEDEBUG=-all;${printdesk_wine}")
 endif()
 gtest_discover_tests(printdesk_screen_unit_tests DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT ${PRINTDESK_TEST_TIMEOUT})

@@ -1,3 +1,4 @@
+// Starting a detached thread: std::thread's, let go of at once.
 #include <system_error>
 #include <thread>
 
