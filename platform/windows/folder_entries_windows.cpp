@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/folder_entries.h"
+#include "platform/windows/long_path_windows.h"
 #include "platform/windows/text_windows.h"
 
 namespace printdesk::platform {
@@ -58,7 +59,7 @@ bool is_the_entry(HANDLE file, const std::wstring& name) {
 std::vector<std::string> regular_files_named(std::string_view prefix, std::size_t most) {
   std::vector<std::string> names;
   std::wstring pattern;
-  if (!to_wide(prefix, CP_UTF8, &pattern)) return names;
+  if (!to_wide(prefix, &pattern)) return names;
   pattern += L"*";
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -80,10 +81,12 @@ std::vector<std::string> regular_files_named(std::string_view prefix, std::size_
 
 bool remove_regular_file(const std::string& name) {
   std::wstring wide;
-  if (!to_wide(name, CP_UTF8, &wide) || wide.find_first_of(L"\\/:") != std::wstring::npos) {
+  if (!to_wide(name, &wide) || wide.find_first_of(L"\\/:") != std::wstring::npos) {
     return false;
   }
-  HANDLE file = CreateFileW(wide.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  std::wstring system;
+  if (!system_name(name, &system)) return false;
+  HANDLE file = CreateFileW(system.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

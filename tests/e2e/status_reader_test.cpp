@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "state/status_details_format.h"
 #include "state/status_format.h"
 #include "support/console_text.h"
 #include "support/e2e_programs.h"
@@ -86,12 +87,14 @@ class StatusReaderTest : public EngineTest {
                              const std::string& at_end = kWrittenAgain) {
     return kHolder != nullptr ? kCannotBeWritten + between + at_end : between;
   }
-  // Every file of the folder is a job's, an output or the status file.
+  // Every file of the folder is a job's, an output or one of the two status
+  // files.
   void expect_no_temporary(const std::vector<std::string>& jobs) {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
       std::string name = entry.path().filename().string();
       bool job = std::find(jobs.begin(), jobs.end(), name) != jobs.end();
-      EXPECT_TRUE(job || name == kStatusFileName || is_output_name(name))
+      EXPECT_TRUE(job || name == kStatusFileName || name == kStatusDetailsFileName ||
+                  is_output_name(name))
           << name << " left behind";
     }
   }

@@ -435,6 +435,8 @@ TEST_F(StatusDetailsTest, AReaderNeverFindsItHalfWritten) {
   writing = false;
   display.join();
   fake::on_write(nullptr);
+  // A rewrite the display kept from its place is in place once it lets go.
+  finish_status_file(printer, program(kEnginePrograms[0]).status_file, std::chrono::seconds(10));
   EXPECT_GE(reads, kWriters * kRewrites);
   EXPECT_EQ(not_whole, 0) << first_bad;
   EXPECT_EQ(went_back, 0);

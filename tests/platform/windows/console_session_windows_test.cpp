@@ -153,7 +153,9 @@ TEST_P(ConsoleSessionTest, ATypedNameIsStoredAndShownAsTyped) {
   }
   CloseHandle(panel_out);
   std::string panel_text = bytes_of(panel_file);
-  EXPECT_NE(panel_text.find("head   " + std::string(typist.user_utf8) + "\r\n"), std::string::npos)
+  // The run is over: its job is the last one, printed for the user.
+  EXPECT_NE(panel_text.find(" " + std::string(typist.user_utf8) + " memo.txt printed\r\n"),
+            std::string::npos)
       << panel_text;
 
   // The panel on the console: the name and the folder's name as typed.
@@ -162,7 +164,7 @@ TEST_P(ConsoleSessionTest, ATypedNameIsStoredAndShownAsTyped) {
   ASSERT_TRUE(panel.started());
   EXPECT_EQ(panel.wait(), 0);
   std::wstring screen = screen_text();
-  EXPECT_NE(screen.find(L"head   " + user), std::wstring::npos);
+  EXPECT_NE(screen.find(L" " + user + L" memo.txt printed"), std::wstring::npos);
   EXPECT_NE(screen.find(L"printdesk in " + desk), std::wstring::npos);
 }
 

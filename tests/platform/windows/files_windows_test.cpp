@@ -262,7 +262,7 @@ TEST_F(FilesWindowsTest, LongNamesTakeTheLongForm) {
   std::string to(240, 't');
   platform::File file;
   ASSERT_TRUE(machine().create_new_file(from, &file));
-  ASSERT_TRUE(machine().write_file(file.handle(), "status\r\n"));
+  ASSERT_TRUE(machine_write(file, "status\r\n"));
   ASSERT_TRUE(file.close());
   EXPECT_TRUE(machine().replace_file(from, to));
   EXPECT_EQ(raw_bytes(to), "status\r\n");

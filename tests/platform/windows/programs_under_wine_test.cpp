@@ -67,7 +67,8 @@ TEST_F(ProgramsUnderWineTest, ThePanelShowsAFolderNamedInKorean) {
   ProgramRun r = panel_once(PRINTDESK_WINDOWS_SCREEN_BINARY, office.string(), folder_);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("printdesk in " + office.string() + "\n"), std::string::npos) << r.out;
+  // The folder by its full name, as Windows names it.
+  EXPECT_NE(r.out.find("printdesk in " + windows_name(office) + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("head   " + kKim + "\nnext   userB (3 sheets)\n"), std::string::npos)
       << r.out;
 }
@@ -82,7 +83,9 @@ TEST_F(ProgramsUnderWineTest, ThePanelFindsFoldersRelativeToTheDriveAndToItsCurr
     ProgramRun r = panel_once(PRINTDESK_WINDOWS_SCREEN_BINARY, given, folder_);
     EXPECT_EQ(r.err, "") << given;
     EXPECT_EQ(r.exit_status, 0) << given;
-    EXPECT_NE(r.out.find("printdesk in " + given + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("printdesk in " + windows_name(folder_ / "desk") + "\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("head   userA\n"), std::string::npos) << r.out;
   }
 }
@@ -122,7 +125,8 @@ TEST_F(ProgramsUnderWineTest, HelpNamesTheSamplesOfAProgramInstalledUnderAKorean
 }
 
 // The Windows printdesk writes its status file with CR LF; the Linux panel
-// shows it as the Windows one does.
+// shows it (and the detailed status beside it) as the Windows one does, but
+// for the folder's name, which each system gives its own way.
 TEST_F(ProgramsUnderWineTest, TheLinuxPanelReadsTheWindowsStatusFile) {
   write_file("memo.txt", "hello\n");
   ProgramRun r = run_program(PRINTDESK_SCALED_BINARY, folder_, "2\nuserA memo.txt\n", 30000,
@@ -139,10 +143,15 @@ TEST_F(ProgramsUnderWineTest, TheLinuxPanelReadsTheWindowsStatusFile) {
       "paper  [###################.]   99 / 100 sheets\n"
       "ink    [###################.]  299994 / 300000   99%\n"
       "state  idle\n"
-      "head   userA\n"
-      "next   none\n";
+      "head   none\n"
+      "next   none\n"
+      "last   ";
   EXPECT_NE(on_linux.out_bytes.find(panel), std::string::npos) << on_linux.out_bytes;
-  EXPECT_EQ(with_program_line_ends(on_linux.out_bytes), on_windows.out_bytes);
+  EXPECT_NE(on_linux.out_bytes.find(" userA memo.txt printed\n"), std::string::npos)
+      << on_linux.out_bytes;
+  auto after_first_line = [](const std::string& text) { return text.substr(text.find('\n')); };
+  EXPECT_EQ(after_first_line(with_program_line_ends(on_linux.out_bytes)),
+            after_first_line(on_windows.out_bytes));
 }
 
 }  // namespace
