@@ -58,11 +58,14 @@ FileRead read_small_file(const std::string& path, std::size_t limit) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     read.text += text[i];
   }
-  // Of the file read: 100 ns steps since 1601, as seconds since 1970.
+  // Of the file read: 100 ns steps since 1601, as seconds and as
+  // milliseconds since 1970.
   ULARGE_INTEGER written;
   written.LowPart = info.ftLastWriteTime.dwLowDateTime;
   written.HighPart = info.ftLastWriteTime.dwHighDateTime;
-  read.modified = static_cast<std::time_t>((written.QuadPart - 116444736000000000ULL) / 10000000ULL);
+  unsigned long long since_1970 = written.QuadPart - 116444736000000000ULL;
+  read.modified = static_cast<std::time_t>(since_1970 / 10000000ULL);
+  read.modified_ms = static_cast<long long>(since_1970 / 10000ULL);
   return read;
 }
 

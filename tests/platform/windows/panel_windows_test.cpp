@@ -57,6 +57,26 @@ TEST_F(PanelWindowsTest, TheStatusFileReadsWithItsCrLfAsNewlines) {
   EXPECT_EQ(read.kind, platform::FileReadKind::kOk);
   EXPECT_EQ(read.text, "100\n300000\n\n0\n0\nnotexist\n0\n");
   EXPECT_GT(read.modified, 1700000000);
+}
+
+// The panel dates the moments of the detailed status from the file's
+// modification time: to the millisecond, as on the other systems, or a
+// Windows panel and a Linux one shown the same folder differ by a second.
+TEST_F(PanelWindowsTest, TheModificationTimeIsReadToTheMillisecond) {
+  write("Screen_Interface.txt", "100\r\n");
+  HANDLE file = CreateFileW((folder_ / "Screen_Interface.txt").wstring().c_str(),
+                            FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  // 1700000000.999 s after 1970, in 100 ns steps after 1601.
+  ULARGE_INTEGER at;
+  at.QuadPart = 116444736000000000ULL + 17000000009990000ULL;
+  FILETIME written{at.LowPart, at.HighPart};
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+  platform::FileRead read = platform::read_small_file(path("Screen_Interface.txt"), 4096);
+  ASSERT_EQ(read.kind, platform::FileReadKind::kOk);
+  EXPECT_EQ(read.modified, 1700000000);
+  EXPECT_EQ(read.modified_ms, 1700000000999LL);
   EXPECT_EQ(platform::read_small_file(path("gone.txt"), 4096).kind,
             platform::FileReadKind::kMissing);
   fs::create_directory(folder_ / "folder");
