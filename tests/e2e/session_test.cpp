@@ -1,8 +1,9 @@
-// README's example session and a job's output file, byte for byte: the same
-// transcript and the same printed text on every platform, each line ended
-// as the platform ends it (CR LF for the Windows programs). Where the tests
-// run the Windows programs, the Linux build's printdesk beside them is run
-// on the same input, and the Windows bytes must be its bytes with CR LF.
+// The example session of docs/console.md and a job's output file, byte for
+// byte: the same transcript and the same printed text on every platform,
+// each line ended as the platform ends it (CR LF for the Windows
+// programs). Where the tests run the Windows programs, the Linux build's
+// printdesk beside them is run on the same input, and the Windows bytes
+// must be its bytes with CR LF.
 // On the scaled clock.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::string bytes_of(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// README's session: the admin lists and registers, the stock, two print
+// docs/console.md's session: the admin lists and registers, the stock, two print
 // requests (the second waits) and the exit while the first prints.
 const std::string kSessionInput =
     "1\nAdmin Show UserList\nAdmin Reg kim\n5\n3\n2\nuserA letter.txt\nkim memo.txt\n"
