@@ -1,10 +1,10 @@
 #include "printing/print_engine.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "messages/text_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/pacing.h"
@@ -78,24 +78,6 @@ struct JobEnding {
 void tell(Printer& printer, JobEnding& ending, const std::string& text) EXCLUDES(printer.lock) {
   say(printer, text);
   if (ending.message.empty()) ending.message = text;
-}
-
-// printf's formatting, as say_format formats.
-__attribute__((format(printf, 1, 2))) std::string job_text(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(again);
-  return text;
 }
 
 // The worker is done with the job in row 0. Not while a signal is ending the
@@ -259,15 +241,17 @@ JobEnding print_current_job(Printer& printer, const PrintRequest& job, std::tm* 
     // Printing what could be read would print a job nobody asked for.
     ending.outcome = JobOutcome::kFileRefused;
     tell(printer, ending,
-         job_text("The job file %s cannot be read; it is not printed\n", job.contentname.c_str()));
+         format_text("The job file %s cannot be read; it is not printed\n",
+                     job.contentname.c_str()));
     return ending;
   }
   if (need.stopped) {
     ending.outcome = JobOutcome::kStopped;
     if (!shutting_down_now(printer)) {
       tell(printer, ending,
-           job_text("The stop came while %s for %s was being measured; nothing of it was printed\n",
-                    job.contentname.c_str(), job.username.c_str()));
+           format_text(
+               "The stop came while %s for %s was being measured; nothing of it was printed\n",
+               job.contentname.c_str(), job.username.c_str()));
     }
     return ending;
   }
@@ -279,8 +263,8 @@ JobEnding print_current_job(Printer& printer, const PrintRequest& job, std::tm* 
     ending.outcome = JobOutcome::kNotPrinted;
     if (created == OutputStep::kFailed) {
       tell(printer, ending,
-           job_text("Cannot create an output file for %s of %s; it is not printed\n",
-                    job.contentname.c_str(), job.username.c_str()));
+           format_text("Cannot create an output file for %s of %s; it is not printed\n",
+                       job.contentname.c_str(), job.username.c_str()));
     }
     return ending;
   }
@@ -307,40 +291,41 @@ JobEnding print_current_job(Printer& printer, const PrintRequest& job, std::tm* 
   if (end == JobEnd::kWriteFailed || !closed) {
     ending.outcome = out.removed ? JobOutcome::kNotPrinted : JobOutcome::kIncomplete;
     tell(printer, ending,
-         job_text("Output file %s could not be written completely\n", out.name.c_str()));
+         format_text("Output file %s could not be written completely\n", out.name.c_str()));
     if (out.removed) {
       tell(printer, ending,
-           job_text("Nothing of %s for %s was printed; its empty output file was removed\n",
-                    job.contentname.c_str(), job.username.c_str()));
+           format_text("Nothing of %s for %s was printed; its empty output file was removed\n",
+                       job.contentname.c_str(), job.username.c_str()));
     }
     if (out.part_page_left) {
       tell(printer, ending,
-           job_text("Output file %s ends in part of a page that could not be cut off\n",
-                    out.name.c_str()));
+           format_text("Output file %s ends in part of a page that could not be cut off\n",
+                       out.name.c_str()));
     }
   } else if (end == JobEnd::kSourceChanged) {
     tell(printer, ending,
-         job_text("Output file %s is incomplete: its source file changed while it printed; it "
-                  "holds %lld of its %lld lines as they were read\n",
-                  out.name.c_str(), printed, need.lines));
+         format_text("Output file %s is incomplete: its source file changed while it printed; it "
+                     "holds %lld of its %lld lines as they were read\n",
+                     out.name.c_str(), printed, need.lines));
   } else if (end == JobEnd::kChangedWhileRead) {
     // Printed from what was read, which the reader may have held before
     // the change: the output is whole, the file is another now.
     tell(printer, ending,
-         job_text("Output file %s holds the %lld lines of %s as they were read; the file "
-                  "changed while it printed\n",
-                  out.name.c_str(), need.lines, job.contentname.c_str()));
+         format_text("Output file %s holds the %lld lines of %s as they were read; the file "
+                     "changed while it printed\n",
+                     out.name.c_str(), need.lines, job.contentname.c_str()));
   } else if (end == JobEnd::kSourceUnreadable && out.removed) {
     ending.outcome = JobOutcome::kFileRefused;
     tell(printer, ending,
-         job_text("The job file %s cannot be read; it is not printed\n", job.contentname.c_str()));
+         format_text("The job file %s cannot be read; it is not printed\n",
+                     job.contentname.c_str()));
     tell(printer, ending,
-         job_text("Nothing of %s for %s was printed; its empty output file was removed\n",
-                  job.contentname.c_str(), job.username.c_str()));
+         format_text("Nothing of %s for %s was printed; its empty output file was removed\n",
+                     job.contentname.c_str(), job.username.c_str()));
   } else if (end == JobEnd::kSourceUnreadable) {
     tell(printer, ending,
-         job_text("Output file %s is incomplete: its source file could not be read to its end\n",
-                  out.name.c_str()));
+         format_text("Output file %s is incomplete: its source file could not be read to its end\n",
+                     out.name.c_str()));
   }
   return ending;
 }

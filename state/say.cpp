@@ -1,8 +1,9 @@
 #include "state/say.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
+
+#include "messages/text_format.h"
 
 namespace printdesk {
 
@@ -17,19 +18,10 @@ void say_line(Printer& printer, std::string_view text) {
 }
 
 void say_format(Printer& printer, const char* format, ...) {
-  va_list args;
+  std::va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text = format_text_list(format, args);
   va_end(args);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(again);
   write_text(printer.console, ConsoleText{false, std::move(text)});
 }
 

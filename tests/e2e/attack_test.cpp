@@ -112,28 +112,19 @@ class AttackTest : public EngineTest, public testing::WithParamInterface<Attack>
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    outside_ = folder_.string() + "-outside";
-    fs::create_directory(outside_);
-    write_file((outside_ / "secret.txt").string(), "not for printing\n");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(outside_, ignored);
-    EngineTest::TearDown();
+    write_file((outside_folder() / "secret.txt").string(), "not for printing\n");
   }
 
   // A shell that plants the names, then becomes the program.
   std::string launcher(const Attack& a) {
     std::string binary =
         a.program == "printdesk" ? PRINTDESK_SCALED_BINARY : PRINTDESK_BASIC_SCALED_BINARY;
-    std::string path = (outside_ / "launch.sh").string();
-    write_file(path, "#!/bin/sh\nOUT='" + outside_.string() + "'\n" + a.plant + "exec " +
+    std::string path = (outside_folder() / "launch.sh").string();
+    write_file(path, "#!/bin/sh\nOUT='" + outside_folder().string() + "'\n" + a.plant + "exec " +
                          launch_shell_command(binary) + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
-
-  fs::path outside_;
 };
 
 TEST_P(AttackTest, NothingOutsideChangesNothingHangsOnlyFolderFilesPrint) {
@@ -141,7 +132,7 @@ TEST_P(AttackTest, NothingOutsideChangesNothingHangsOnlyFolderFilesPrint) {
   write_file("memo.txt", kMemo);
   write_file("letter.txt", numbered_lines(kLongJobLines));
   std::string binary = launcher(a);
-  std::map<std::string, std::string> outside_before = contents_of(outside_);
+  std::map<std::string, std::string> outside_before = contents_of(outside_folder());
 
   ProgramRun r = run_program(binary, folder_, a.input, 20000);
 
@@ -150,7 +141,7 @@ TEST_P(AttackTest, NothingOutsideChangesNothingHangsOnlyFolderFilesPrint) {
   // Input ends at once: the run takes the console's pauses and pages only.
   EXPECT_LT(r.elapsed_ms, 8000);
   EXPECT_EQ(r.out, a.out);
-  EXPECT_EQ(contents_of(outside_), outside_before);
+  EXPECT_EQ(contents_of(outside_folder()), outside_before);
 
   std::vector<std::string> outputs = output_files();
   ASSERT_EQ(outputs.size(), a.printed.size());

@@ -28,25 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 class HostileStartTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    outside_ = folder_.string() + "-outside";
-    fs::create_directory(outside_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(outside_, ignored);
-    EngineTest::TearDown();
-  }
   // A shell outside the folder that becomes the program with these
   // redirections.
   std::string launcher(const std::string& binary, const std::string& redirections) {
-    std::string path = (outside_ / "launch.sh").string();
+    std::string path = (outside_folder() / "launch.sh").string();
     write_file(path, "#!/bin/sh\nexec " + launch_shell_command(binary) + " " + redirections + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
-  fs::path outside_;
 };
 
 struct Closed {
@@ -140,7 +129,7 @@ TEST_P(HostileRunTest, TheWorkerPrintsOnWhileNobodyReadsTheConsole) {
 TEST_P(HostileRunTest, ExitWhileAJobPrintsTellsWhatIsLeftAndEndsTheRun) {
   write_file("long.txt", numbered_lines(kLongJobLines));  // fifty pages
   write_file("memo.txt", "memo\n");
-  std::string err = (outside_ / "err.txt").string();
+  std::string err = (outside_folder() / "err.txt").string();
   LiveProgram program(launcher(GetParam().binary, "2>'" + err + "'"), folder_);
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.send("2\nuserA long.txt\nuserB memo.txt\n"));

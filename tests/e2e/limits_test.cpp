@@ -43,17 +43,6 @@ bool last_stock_shown(const std::string& out, long long* paper, long long* ink) 
 
 class FileSizeLimitTest : public EngineTest, public testing::WithParamInterface<Program> {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    outside_ = folder_.string() + "-outside";
-    fs::create_directory(outside_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(outside_, ignored);
-    EngineTest::TearDown();
-  }
-  fs::path outside_;
 };
 
 TEST_P(FileSizeLimitTest, TheStockAfterTheRunIsWhatTheOutputsHold) {
@@ -62,7 +51,7 @@ TEST_P(FileSizeLimitTest, TheStockAfterTheRunIsWhatTheOutputsHold) {
   write_file("long.txt", job);
   // 4 blocks: 2 KiB in a shell that counts 512 bytes a block, 4 KiB in one
   // that counts 1024; either way within the job's first pages.
-  std::string launcher = (outside_ / "launch.sh").string();
+  std::string launcher = (outside_folder() / "launch.sh").string();
   write_file(launcher, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 4\nexec " +
                            launch_shell_command(GetParam().binary) + "\n");
   fs::permissions(launcher, fs::perms::owner_all);

@@ -124,25 +124,14 @@ namespace fs = std::filesystem;
 // does what the case needs (a trap, a limit) and then becomes the program.
 class EndOfRunTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    outside_ = folder_.string() + "-outside";
-    fs::create_directory(outside_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(outside_, ignored);
-    EngineTest::TearDown();
-  }
   std::string launcher(const std::string& binary, const std::string& before,
                        const std::string& redirections = "") {
-    std::string path = (outside_ / "launch.sh").string();
+    std::string path = (outside_folder() / "launch.sh").string();
     write_file(path, "#!/bin/sh\n" + before + "\nexec " + launch_shell_command(binary) + " " +
                          redirections + "\n");
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
-  fs::path outside_;
 };
 
 struct UnreadCase {
@@ -306,7 +295,7 @@ TEST_P(ExitUnreadTest, TheExitEndsTheRunWhileItsReportCannotBeWritten) {
   if (kWindowsPrograms) GTEST_SKIP() << "a POSIX FIFO as a Windows program's standard error";
   write_file("long.txt", numbered_lines(kLongJobLines));
   write_file("memo.txt", "memo\n");
-  const std::string fifo = (outside_ / "err").string();
+  const std::string fifo = (outside_folder() / "err").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);

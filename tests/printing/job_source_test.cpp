@@ -63,22 +63,14 @@ class JobSourceFolderTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    outside_ = folder_.string() + "-outside";
-    fs::create_directory(outside_);
     write_file(secret().string(), kSecret);
     write_file("memo.txt", numbered_lines(12));
     fs::create_directory("sub");
     write_file("sub/inner.txt", numbered_lines(12));
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(outside_, ignored);
-    EngineTest::TearDown();
-  }
-  fs::path secret() const { return outside_ / "secret.txt"; }
+  fs::path secret() { return outside_folder() / "secret.txt"; }
 
   static constexpr const char* kSecret = "not for printing\n";
-  fs::path outside_;
 };
 
 struct Entry {
@@ -94,7 +86,7 @@ void PrintTo(const Entry& e, std::ostream* os) { *os << e.what; }
 class JobSourceTest : public JobSourceFolderTest, public testing::WithParamInterface<Entry> {};
 
 TEST_P(JobSourceTest, OnlyRegularFilesInsideTheFolderOpen) {
-  GetParam().plant(outside_);
+  GetParam().plant(outside_folder());
   const std::vector<SourceRefusal>& refusals = GetParam().refusals;
   bool opens = refusals.front() == SourceRefusal::kNone;
   platform::SourceOpen opened = platform::open_job_source("job");

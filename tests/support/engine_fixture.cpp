@@ -126,9 +126,18 @@ void EngineTest::TearDown() {
   std::filesystem::current_path(previous_folder_);
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+  if (!outside_.empty()) std::filesystem::remove_all(outside_, ignored);
 }
 
 std::filesystem::path EngineTest::folder_base() const { return {}; }
+
+const std::filesystem::path& EngineTest::outside_folder() {
+  if (outside_.empty()) {
+    outside_ = folder_.string() + "-outside";
+    std::filesystem::create_directory(outside_);
+  }
+  return outside_;
+}
 
 std::vector<std::string> EngineTest::output_files() const {
   std::vector<std::string> names;

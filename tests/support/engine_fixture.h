@@ -59,6 +59,11 @@ class EngineTest : public ::testing::Test {
   // them (made at the first call; the program stays the same for the test).
   ProgramParts& program(const EngineProgram& which);
 
+  // A folder beside this test's, made at the first call and removed after
+  // the test: a place out of the system's reach, for the shells that start
+  // a program and for what a hostile name in the folder points to.
+  const std::filesystem::path& outside_folder();
+
   // Output files of this test's folder ("YYYYMMDDhhmmss[-N].txt"), sorted.
   std::vector<std::string> output_files() const;
 
@@ -73,6 +78,7 @@ class EngineTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::filesystem::path previous_folder_;
+  std::filesystem::path outside_;  // empty until outside_folder() makes it
   bool capturing_ = false;
 
  private:

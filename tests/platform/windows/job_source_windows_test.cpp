@@ -113,8 +113,7 @@ TEST_F(JobSourceWindowsTest, AFolderIsNoFile) {
 
 TEST_F(JobSourceWindowsTest, AFileWithOtherNamesIsRefused) {
   write_file("memo.txt", numbered_lines(12));
-  fs::path outside = folder_.string() + "-outside";
-  fs::create_directory(outside);
+  const fs::path& outside = outside_folder();
   write_file((outside / "secret.txt").string(), numbered_lines(12));
   ASSERT_TRUE(CreateHardLinkW(L"inside", L"memo.txt", nullptr));
   ASSERT_TRUE(CreateHardLinkW(L"outside", (outside / "secret.txt").wstring().c_str(), nullptr));
@@ -122,8 +121,6 @@ TEST_F(JobSourceWindowsTest, AFileWithOtherNamesIsRefused) {
   EXPECT_EQ(refusal_of("memo.txt"), SourceRefusal::kOtherNames);
   EXPECT_EQ(refusal_of("outside"), SourceRefusal::kOtherNames);
   EXPECT_EQ(Count_needpaper("outside"), 0);
-  std::error_code ignored;
-  fs::remove_all(outside, ignored);
 }
 
 // Symbolic links and junctions, where this system makes them: Windows does
