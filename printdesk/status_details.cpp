@@ -7,42 +7,13 @@
 #include "platform/files.h"
 #include "printing/measure.h"
 #include "state/details_notes.h"
+#include "text/utf8.h"
 
 namespace printdesk {
 namespace {
 
 // Enough for every queued job and a few that just left it.
 constexpr std::size_t kRecentNeedsKept = 8;
-
-// The length of the well-formed UTF-8 character bytes start with, 0 when
-// they start with none (no overlong forms, surrogates or code points past
-// U+10FFFF, no sequence cut short).
-std::size_t utf8_length(std::string_view bytes) {
-  unsigned char lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    unsigned char c = static_cast<unsigned char>(bytes[k]);
-    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
 
 // Bytes from outside (names, messages) as a JSON string onto out: at most
 // `most` of them, never cutting a character; every character as it is,
@@ -52,7 +23,7 @@ void append_quoted(std::string* out, std::string_view bytes, std::size_t most) {
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     std::string_view rest = bytes.substr(taken);
-    std::size_t length = utf8_length(rest);
+    std::size_t length = utf8_sequence_length(rest);
     if (taken + std::max<std::size_t>(length, 1) > most) break;
     unsigned char lead = static_cast<unsigned char>(rest[0]);
     if (length == 0) {

@@ -5,6 +5,7 @@
 #include "screen/json_read.h"
 #include "screen/presence.h"
 #include "state/status_details_format.h"
+#include "text/utf8.h"
 
 namespace printdesk {
 namespace {
@@ -210,23 +211,8 @@ std::string as_carried(std::string_view bytes) {
   std::string out;
   std::size_t taken = 0;
   while (taken < bytes.size()) {
-    unsigned char lead = static_cast<unsigned char>(bytes[taken]);
-    std::size_t length = lead < 0x80                    ? 1
-                         : (lead >= 0xC2 && lead <= 0xDF) ? 2
-                         : (lead >= 0xE0 && lead <= 0xEF) ? 3
-                         : (lead >= 0xF0 && lead <= 0xF4) ? 4
-                                                          : 0;
-    bool good = length != 0 && taken + length <= bytes.size();
-    for (std::size_t k = 1; good && k < length; ++k) {
-      unsigned char c = static_cast<unsigned char>(bytes[taken + k]);
-      unsigned char low = 0x80;
-      unsigned char high = 0xBF;
-      if (k == 1 && lead == 0xE0) low = 0xA0;
-      if (k == 1 && lead == 0xED) high = 0x9F;
-      if (k == 1 && lead == 0xF0) low = 0x90;
-      if (k == 1 && lead == 0xF4) high = 0x8F;
-      good = c >= low && c <= high;
-    }
+    std::size_t length = utf8_sequence_length(bytes.substr(taken));
+    bool good = length != 0;
     if (!good) length = 1;
     if (taken + length > kLongestDetailsName) break;
     if (good) {

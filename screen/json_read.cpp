@@ -1,5 +1,7 @@
 #include "screen/json_read.h"
 
+#include "text/utf8.h"
+
 namespace printdesk {
 namespace {
 
@@ -204,28 +206,8 @@ class JsonParser {
 
   // One well-formed UTF-8 character's bytes from at_, or false.
   bool character_at(std::string* out) {
-    unsigned char lead = static_cast<unsigned char>(text_[at_]);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (at_ + length > text_.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      unsigned char c = static_cast<unsigned char>(text_[at_ + k]);
-      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
-    }
+    std::size_t length = utf8_sequence_length(text_.substr(at_));
+    if (length == 0) return false;
     out->append(text_.substr(at_, length));
     at_ += length;
     return true;
