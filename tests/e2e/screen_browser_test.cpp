@@ -77,17 +77,20 @@ TEST_F(ScreenBrowserTest, ThePageFollowsTheStatusWithoutReloading) {
   ASSERT_EQ(evaluate_until(browser, text_of("paper-amount"), "97", 10000), "97")
       << browser_log(browser);
   EXPECT_EQ(evaluate(browser, text_of("paper-figures")), "97 / 100 sheets");
-  EXPECT_EQ(evaluate(browser, text_of("ink-figures")), "299310 / 300000 99%");
-  EXPECT_EQ(evaluate(browser, text_of("state")), "printing");
-  EXPECT_EQ(evaluate(browser, text_of("next")), "userB");
-  EXPECT_EQ(evaluate(browser, text_of("next-need")), "3 sheets");
+  EXPECT_EQ(evaluate(browser, text_of("paper-share")), "97%");
+  EXPECT_EQ(evaluate(browser, text_of("ink-figures")), "299310 / 300000");
+  EXPECT_EQ(evaluate(browser, text_of("ink-share")), "99%");
+  // No printdesk holds the folder: the flag it left is no present state.
+  EXPECT_EQ(evaluate(browser, text_of("state")),
+            "printdesk stopped while printing <b>x</b>'s job, at " + clock_time(kWritten));
+  EXPECT_EQ(evaluate(browser, "document.body.dataset.state"), "stopped");
+  EXPECT_EQ(evaluate(browser, text_of("queue")), "1userB3 sheets \u00b7 not printed");
   EXPECT_EQ(evaluate(browser, text_of("heading")), "printdesk in " + folder_.string());
   EXPECT_EQ(evaluate(browser, text_of("presence")),
             "printdesk is not running in this folder; last state as of " + clock_time(kWritten));
   EXPECT_EQ(evaluate(browser, shown_of("paper-low")), "false");
   EXPECT_EQ(evaluate(browser, shown_of("link")), "false");
   // The name as its characters, no element made of it.
-  EXPECT_EQ(evaluate(browser, text_of("head")), "<b>x</b>");
   EXPECT_EQ(evaluate(browser, "String(document.querySelectorAll('b').length)"), "0");
   EXPECT_EQ(evaluate(browser, "String(document.getElementById('paper-level')"
                               ".getAttribute('stroke-dasharray'))"),
@@ -98,15 +101,17 @@ TEST_F(ScreenBrowserTest, ThePageFollowsTheStatusWithoutReloading) {
   replace_file(folder_, kStatus, "7\n299000\nuserA\n1\n1\nnotexist\n0\n", kWritten + 60);
   EXPECT_EQ(evaluate_until(browser, text_of("paper-amount"), "7", 2000), "7");
   EXPECT_EQ(evaluate(browser, shown_of("paper-low")), "true");
-  EXPECT_EQ(evaluate(browser, text_of("state")), "stopping");
-  EXPECT_EQ(evaluate(browser, text_of("head")), "userA");
-  EXPECT_EQ(evaluate(browser, text_of("next")), "none");
+  EXPECT_EQ(evaluate(browser, text_of("state")),
+            "printdesk stopped while stopping userA's job, at " + clock_time(kWritten + 60));
+  EXPECT_EQ(evaluate(browser, shown_of("queue-none")), "true");
   EXPECT_EQ(evaluate(browser, "String(window.kept)"), "this page");
 
   StandIn printdesk;
   ASSERT_TRUE(start_stand_in(printdesk, folder_));
   std::string running = "printdesk is running; status as of " + clock_time(kWritten + 60);
   EXPECT_EQ(evaluate_until(browser, text_of("presence"), running, 2000), running);
+  EXPECT_EQ(evaluate(browser, text_of("state")), "stopping");
+  EXPECT_EQ(evaluate(browser, text_of("whom")), "for userA");
 
   // The server gone: the page says so, and keeps the last state.
   EXPECT_EQ(stop_live(server, SIGTERM), 0);
@@ -147,7 +152,8 @@ TEST_F(ScreenBrowserTest, TurnedAwayFromAStreamThePageAsks) {
       << browser_log(browser);
   replace_file(folder_, kStatus, "7\n299000\nuserA\n1\n1\nnotexist\n0\n", kWritten + 60);
   EXPECT_EQ(evaluate_until(browser, text_of("paper-amount"), "7", 3000), "7");
-  EXPECT_EQ(evaluate(browser, text_of("state")), "stopping");
+  EXPECT_EQ(evaluate(browser, text_of("state")),
+            "printdesk stopped while stopping userA's job, at " + clock_time(kWritten + 60));
   EXPECT_EQ(evaluate(browser, shown_of("link")), "false");
   EXPECT_EQ(stop_live(server, SIGTERM), 0);
 }

@@ -35,6 +35,7 @@
 namespace {
 
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
+const std::string kDetails = ".printdesk-status.json";
 const std::string kLater = "96\n299100\nuserA\n1\n0\nnotexist\n0\n";
 
 // The JSON without its first member, the time it was sent.
@@ -74,15 +75,21 @@ class ScreenWebTest : public ::testing::Test {
 
   std::string json_of(const std::string& body) { return unstamped(body); }
 
+  // kBusy's state as JSON; a printdesk not running there is never shown
+  // printing.
   std::string expected_busy(const std::string& presence, const char* running) const {
     std::string time = clock_time(kWritten);
+    bool gone = std::string(running) == "false";
+    std::string state = gone ? "\"stopped\",\"state_text\":\"printdesk stopped while printing "
+                               "userA's job, at " + time + "\""
+                             : "\"printing\",\"state_text\":\"printing\"";
     return "{\"folder\":\"" + folder_.string() + "\",\"status\":\"ok\",\"running\":" + running +
            ",\"as_of\":1700000000,\"as_of_time\":\"" + time + "\",\"presence\":\"" + presence +
            time +
            "\",\"paper\":97,\"ink\":299310,\"head_user\":\"userA\",\"printing\":true,"
            "\"stopping\":false,\"next_user\":\"userB\",\"next_sheets\":3,"
-           "\"state\":\"printing\",\"paper_low\":false,\"ink_low\":false,"
-           "\"paper_capacity\":100,\"ink_capacity\":300000}\n";
+           "\"state\":" + state + ",\"paper_low\":false,\"ink_low\":false,"
+           "\"paper_capacity\":100,\"ink_capacity\":300000,\"details\":null}\n";
   }
 
   std::filesystem::path root_;
@@ -655,9 +662,30 @@ TEST_F(ScreenWebTest, ManyWatchersEachSeeAChange) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
+// A detailed status that agrees with kHeavy, its last jobs named with the
+// longest names and messages it carries, of '<' (each six bytes escaped)
+// and mark: a state of over 100 KB.
+const std::string kHeavy = "50\n150000\nuserA\n1\n0\nuserB\n1\n";
+
+std::string heavy_details(char mark) {
+  std::string name = "\"" + std::string(254, '<') + mark + "\"";
+  std::string message = "\"" + std::string(399, '<') + mark + "\"";
+  std::string ended;
+  for (int i = 0; i < 20; ++i) {
+    ended += std::string(i > 0 ? "," : "") + "{\"user\":" + name + ",\"file\":" + name +
+             ",\"output\":" + name + ",\"outcome\":\"printed\",\"message\":" + message +
+             ",\"taken_ms\":500,\"ended_ms\":900}";
+  }
+  return "{\"format\":1,\"now_ms\":1000,\"status_file\":{\"paper\":50,\"ink\":150000,"
+         "\"head_user\":\"userA\",\"printing\":1,\"stop\":0,\"next_user\":\"userB\","
+         "\"next_sheets\":1},\"stock\":{\"paper\":50,\"ink\":150000,\"paper_capacity\":100,"
+         "\"ink_capacity\":300000},\"printing\":null,\"queue\":[],\"ended\":[" + ended +
+         "],\"refill\":null,\"last_message\":null}\n";
+}
+
 // Streams whose readers read nothing hoard nothing: others are served
 // beside them, and each is closed once what waits to go out to it passes
-// its bound (events of names of 100 KB here, so that a few pass it).
+// its bound (states of over 100 KB here, so that a few pass it).
 TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
   replace_file(folder_, kStatus, kBusy, kWritten);
   LiveRun run;
@@ -672,9 +700,10 @@ TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
   ASSERT_TRUE(open_events(reader, port));
   ASSERT_TRUE(wait_for_event_text(reader, "\"paper\":97,")) << reader.text;
   for (char mark : {'a', 'b', 'c', 'd'}) {
-    std::string name(100000, mark);
-    replace_file(folder_, kStatus, "50\n150000\n" + name + "\n1\n0\nuserB\n1\n", kWritten);
-    EXPECT_TRUE(wait_for_event_text(reader, "\"head_user\":\"" + name + "\"", 5000)) << mark;
+    replace_file(folder_, kDetails, heavy_details(mark), kWritten);
+    replace_file(folder_, kStatus, kHeavy, kWritten);
+    EXPECT_TRUE(wait_for_event_text(reader, std::string("\\u003c") + mark + "\",\"outcome\"", 5000))
+        << mark;
   }
   for (std::size_t i = 0; i < silent.size(); ++i) {
     EXPECT_TRUE(wait_for_stream_end(*silent[i], 5000)) << i;
