@@ -172,7 +172,9 @@
     ended.forEach((e, i) => (i < ENDED_SHOWN ? recent : earlier).appendChild(endedJob(e)));
     $('ended-card').hidden = ended.length === 0;
     $('earlier').hidden = ended.length <= ENDED_SHOWN;
-    put('earlier-title', count(ended.length - ENDED_SHOWN, 'earlier job', 'earlier jobs'));
+    if (ended.length > ENDED_SHOWN) {
+      put('earlier-title', count(ended.length - ENDED_SHOWN, 'earlier job', 'earlier jobs'));
+    }
   }
 
   function showRefill(d) {
