@@ -226,6 +226,9 @@ TEST_F(ScreenBrowserTest, ThePageShowsTheQueueTheProgressAndTheLastJobs) {
             at(-5) + "|userB|gone.txt|no such file \u00b7 Not exist File!!.\n" + at(-10) +
                 "|userC|old.txt|printed");
   EXPECT_EQ(evaluate(browser, shown_of("earlier")), "false");
+  for (const char* shown : {"progress", "what", "ended-card", "refill-card", "said-card"}) {
+    EXPECT_EQ(evaluate(browser, shown_of(shown)), "true") << shown;
+  }
   EXPECT_EQ(evaluate(browser, text_of("refill")), "Refilling paper: 10 of 25 sheets");
   EXPECT_EQ(evaluate(browser, text_of("said-time") + " + ' ' + " + text_of("said") + " + ' (' + " +
                                   text_of("said-about") + " + ')'"),
@@ -321,6 +324,7 @@ TEST_F(ScreenBrowserTest, BesidePrintdeskTheQueueAdvancesAndAKillIsNoPrinting) {
   const std::string letter_printed =
       "String(/\\|userA\\|letter\\.txt\\|printed$/m.test(" + jobs_of("ended") + "))";
   EXPECT_EQ(evaluate_until(browser, letter_printed, "true", 4000), "true");
+  EXPECT_EQ(evaluate(browser, shown_of("ended-card")), "true");
 
   // The notes printing their second page: printdesk killed.
   const std::string notes_page_two =

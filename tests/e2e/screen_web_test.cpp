@@ -641,6 +641,34 @@ TEST_F(ScreenWebTest, AFloodOfConnectionsHidesNoChange) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
+// The same with the detailed status beside: the spare the server keeps
+// covers its read too, so no state of the flood falls back to the seven
+// lines alone.
+TEST_F(ScreenWebTest, AFloodOfConnectionsLosesNoDetails) {
+  SampleNames later;
+  later.head = "userC";
+  replace_file(folder_, kDetails, sample_details(), kWritten);
+  replace_file(folder_, kStatus, "97\n299310\nuserA\n1\n0\nuserB\n1\n", kWritten);
+  LiveRun run;
+  int port = start_as(run, kRealScreen, "-n 128");
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  ASSERT_TRUE(wait_for_event_text(events, "\"details\":{")) << events.text;
+  {
+    HeldConnections flood;
+    ASSERT_TRUE(hold_connections(flood, port, 300));
+    EXPECT_NE(ask(port, get_request("/status.json"), 3000).body.find("\"details\":{"),
+              std::string::npos);
+    replace_file(folder_, kDetails, sample_details(later), kWritten + 1);
+    replace_file(folder_, kStatus, "97\n299310\nuserC\n1\n0\nuserB\n1\n", kWritten + 1);
+    EXPECT_TRUE(wait_for_event_text(events, "\"printing\":{\"user\":\"userC\"", 2000))
+        << events.text;
+  }
+  EXPECT_EQ(events.text.find("\"details\":null"), std::string::npos) << events.text;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
 // A whole office watching: every stream sees the change.
 TEST_F(ScreenWebTest, ManyWatchersEachSeeAChange) {
   constexpr int kWatchers = 300;
