@@ -12,9 +12,6 @@ namespace {
 
 using Kind = JsonValue::Kind;
 
-// The most a detailed status lists: no more than printdesk ever writes.
-constexpr std::size_t kMostQueued = 16;
-
 // Seconds between the two files' modification times that still make them
 // one snapshot's: they are written one after the other, and a clock of
 // whole seconds may tick between.
@@ -145,7 +142,7 @@ bool printing_of(const JsonValue& root, DetailPrinting* out) {
 
 bool queue_of(const JsonValue& root, std::vector<DetailQueued>* out) {
   const JsonValue* queue = root.member("queue");
-  if (queue == nullptr || queue->kind != Kind::kArray || queue->items.size() > kMostQueued) {
+  if (queue == nullptr || queue->kind != Kind::kArray || queue->items.size() > kMostDetailQueued) {
     return false;
   }
   for (const JsonValue& item : queue->items) {
@@ -227,9 +224,22 @@ std::string as_carried(std::string_view bytes) {
 
 }  // namespace
 
+long long moment_epoch_ms(const DetailedStatus& details, const DetailMoment& moment) {
+  // A file's moments are each within 2^62 of zero, so halves of them
+  // subtract without overflow. More than a few thousand years from the
+  // snapshot is no moment printdesk wrote; it is kept at that, so that the
+  // sum fits too.
+  constexpr long long kFarthestMs = 1LL << 47;
+  long long half_apart = moment.ms / 2 - details.now_ms / 2;
+  long long apart = half_apart > kFarthestMs / 2    ? kFarthestMs
+                    : half_apart < -kFarthestMs / 2 ? -kFarthestMs
+                                                    : moment.ms - details.now_ms;
+  return details.written_ms + apart;
+}
+
 std::string moment_time(const DetailedStatus& details, const DetailMoment& moment) {
   if (!moment.known) return "--:--:--";
-  long long at_ms = details.written_ms + (moment.ms - details.now_ms);
+  long long at_ms = moment_epoch_ms(details, moment);
   long long seconds = at_ms >= 0 ? at_ms / 1000 : -((-at_ms + 999) / 1000);
   return clock_time(static_cast<std::time_t>(seconds));
 }

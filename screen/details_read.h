@@ -8,6 +8,7 @@
 // with the bounds of platform/status_file_read.h, so never holding a lock.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -101,6 +102,14 @@ struct DetailedStatus {
   DetailRefill refill;
   DetailMessage message;
 };
+
+// The most waiting jobs a detailed status lists: more than printdesk ever
+// writes, so that what shows them can bound what it makes of them.
+inline constexpr std::size_t kMostDetailQueued = 16;
+
+// A known moment of the status in milliseconds since 1970, as near as the
+// file's modification time tells.
+long long moment_epoch_ms(const DetailedStatus& details, const DetailMoment& moment);
 
 // The time of day a moment of the status names, "hh:mm:ss" local time, as
 // near as the file's modification time in whole seconds tells.

@@ -8,6 +8,7 @@
 #include "platform/panel_signals.h"
 #include "platform/panel_wait.h"
 #include "platform/web_socket.h"
+#include "screen/details_read.h"
 #include "screen/shown_text.h"
 #include "screen/status_read.h"
 #include "screen/watch.h"
@@ -28,15 +29,22 @@ struct PageFollow {
   long long again_ms = -1;  // on the steady clock; -1: not due
 };
 
-// Reads the file and publishes what it holds, unless it could not be told:
-// a file unreadable while no descriptor could be had is no news about the
-// file, and is read again soon instead.
+// Reads the status file and the detailed status beside it and publishes
+// what they hold, unless it could not be told: a file unreadable, or
+// details not had, while no descriptor could be had is no news about the
+// files, and they are read again soon instead.
 void publish(WebBoard& board, WebServer& server, PageFollow& page) {
-  StatusReading reading = read_status(page.follow.watch.folder);
-  bool unreadable = reading.kind == StatusKind::kUnreadable;
-  page.again_ms = unreadable ? platform::steady_ms() + platform::panel_interval_ms(kPollMs) : -1;
-  if (unreadable && !platform::descriptor_to_spare()) return;
-  if (publish_state(board, state_json(reading, page.follow.printdesk, page.shown))) {
+  PanelReading reading = read_panel_status(page.follow.watch.folder);
+  bool unreadable = reading.status.kind == StatusKind::kUnreadable;
+  bool without_details = reading.status.kind == StatusKind::kOk && !reading.details;
+  bool spare = !(unreadable || without_details) || platform::descriptor_to_spare();
+  page.again_ms = unreadable || !spare
+                      ? platform::steady_ms() + platform::panel_interval_ms(kPollMs)
+                      : -1;
+  if (!spare) return;
+  const DetailedStatus* details = reading.details ? &*reading.details : nullptr;
+  if (publish_state(board, state_json(reading.status, details, page.follow.printdesk,
+                                      page.shown))) {
     announce_state(server);
   }
 }

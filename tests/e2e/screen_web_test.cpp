@@ -21,20 +21,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+#include "support/details_sample.h"
+#include "support/scaled_clock.h"
 #include "support/screen_process.h"
 #include "support/screen_programs.h"
-#include "support/case_name.h"
-#include "support/scaled_clock.h"
 #include "support/web_client.h"
+#include "support/web_state.h"
 
 namespace {
 
 const std::string kBusy = "97\n299310\nuserA\n1\n0\nuserB\n3\n";
+const std::string kDetails = ".printdesk-status.json";
 const std::string kLater = "96\n299100\nuserA\n1\n0\nnotexist\n0\n";
 
 // The JSON without its first member, the time it was sent.
@@ -74,15 +79,21 @@ class ScreenWebTest : public ::testing::Test {
 
   std::string json_of(const std::string& body) { return unstamped(body); }
 
+  // kBusy's state as JSON; a printdesk not running there is never shown
+  // printing.
   std::string expected_busy(const std::string& presence, const char* running) const {
     std::string time = clock_time(kWritten);
+    bool gone = std::string(running) == "false";
+    std::string state = gone ? "\"stopped\",\"state_text\":\"printdesk stopped while printing "
+                               "userA's job, at " + time + "\""
+                             : "\"printing\",\"state_text\":\"printing\"";
     return "{\"folder\":\"" + folder_.string() + "\",\"status\":\"ok\",\"running\":" + running +
            ",\"as_of\":1700000000,\"as_of_time\":\"" + time + "\",\"presence\":\"" + presence +
            time +
            "\",\"paper\":97,\"ink\":299310,\"head_user\":\"userA\",\"printing\":true,"
            "\"stopping\":false,\"next_user\":\"userB\",\"next_sheets\":3,"
-           "\"state\":\"printing\",\"paper_low\":false,\"ink_low\":false,"
-           "\"paper_capacity\":100,\"ink_capacity\":300000}\n";
+           "\"state\":" + state + ",\"paper_low\":false,\"ink_low\":false,"
+           "\"paper_capacity\":100,\"ink_capacity\":300000,\"details\":null}\n";
   }
 
   std::filesystem::path root_;
@@ -630,6 +641,34 @@ TEST_F(ScreenWebTest, AFloodOfConnectionsHidesNoChange) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
+// The same with the detailed status beside: the spare the server keeps
+// covers its read too, so no state of the flood falls back to the seven
+// lines alone.
+TEST_F(ScreenWebTest, AFloodOfConnectionsLosesNoDetails) {
+  SampleNames later;
+  later.head = "userC";
+  replace_file(folder_, kDetails, sample_details(), kWritten);
+  replace_file(folder_, kStatus, "97\n299310\nuserA\n1\n0\nuserB\n1\n", kWritten);
+  LiveRun run;
+  int port = start_as(run, kRealScreen, "-n 128");
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  ASSERT_TRUE(wait_for_event_text(events, "\"details\":{")) << events.text;
+  {
+    HeldConnections flood;
+    ASSERT_TRUE(hold_connections(flood, port, 300));
+    EXPECT_NE(ask(port, get_request("/status.json"), 3000).body.find("\"details\":{"),
+              std::string::npos);
+    replace_file(folder_, kDetails, sample_details(later), kWritten + 1);
+    replace_file(folder_, kStatus, "97\n299310\nuserC\n1\n0\nuserB\n1\n", kWritten + 1);
+    EXPECT_TRUE(wait_for_event_text(events, "\"printing\":{\"user\":\"userC\"", 2000))
+        << events.text;
+  }
+  EXPECT_EQ(events.text.find("\"details\":null"), std::string::npos) << events.text;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
 // A whole office watching: every stream sees the change.
 TEST_F(ScreenWebTest, ManyWatchersEachSeeAChange) {
   constexpr int kWatchers = 300;
@@ -655,9 +694,30 @@ TEST_F(ScreenWebTest, ManyWatchersEachSeeAChange) {
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
+// A detailed status that agrees with kHeavy, its last jobs named with the
+// longest names and messages it carries, of '<' (each six bytes escaped)
+// and mark: a state of over 100 KB.
+const std::string kHeavy = "50\n150000\nuserA\n1\n0\nuserB\n1\n";
+
+std::string heavy_details(char mark) {
+  std::string name = "\"" + std::string(254, '<') + mark + "\"";
+  std::string message = "\"" + std::string(399, '<') + mark + "\"";
+  std::string ended;
+  for (int i = 0; i < 20; ++i) {
+    ended += std::string(i > 0 ? "," : "") + "{\"user\":" + name + ",\"file\":" + name +
+             ",\"output\":" + name + ",\"outcome\":\"printed\",\"message\":" + message +
+             ",\"taken_ms\":500,\"ended_ms\":900}";
+  }
+  return "{\"format\":1,\"now_ms\":1000,\"status_file\":{\"paper\":50,\"ink\":150000,"
+         "\"head_user\":\"userA\",\"printing\":1,\"stop\":0,\"next_user\":\"userB\","
+         "\"next_sheets\":1},\"stock\":{\"paper\":50,\"ink\":150000,\"paper_capacity\":100,"
+         "\"ink_capacity\":300000},\"printing\":null,\"queue\":[],\"ended\":[" + ended +
+         "],\"refill\":null,\"last_message\":null}\n";
+}
+
 // Streams whose readers read nothing hoard nothing: others are served
 // beside them, and each is closed once what waits to go out to it passes
-// its bound (events of names of 100 KB here, so that a few pass it).
+// its bound (states of over 100 KB here, so that a few pass it).
 TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
   replace_file(folder_, kStatus, kBusy, kWritten);
   LiveRun run;
@@ -672,9 +732,10 @@ TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
   ASSERT_TRUE(open_events(reader, port));
   ASSERT_TRUE(wait_for_event_text(reader, "\"paper\":97,")) << reader.text;
   for (char mark : {'a', 'b', 'c', 'd'}) {
-    std::string name(100000, mark);
-    replace_file(folder_, kStatus, "50\n150000\n" + name + "\n1\n0\nuserB\n1\n", kWritten);
-    EXPECT_TRUE(wait_for_event_text(reader, "\"head_user\":\"" + name + "\"", 5000)) << mark;
+    replace_file(folder_, kDetails, heavy_details(mark), kWritten);
+    replace_file(folder_, kStatus, kHeavy, kWritten);
+    EXPECT_TRUE(wait_for_event_text(reader, std::string("\\u003c") + mark + "\",\"outcome\"", 5000))
+        << mark;
   }
   for (std::size_t i = 0; i < silent.size(); ++i) {
     EXPECT_TRUE(wait_for_stream_end(*silent[i], 5000)) << i;
@@ -760,6 +821,237 @@ TEST_F(ScreenWebTest, WritesNothingInTheFolder) {
   }
   EXPECT_EQ(names, std::vector<std::string>{kStatus});
   EXPECT_EQ(modified_at(folder_ / kStatus), kWritten);
+}
+
+// The detailed status beside the status file, planted in every way a
+// folder may hold one: used only when it is whole, a regular file of the
+// folder, written with the status file and agreeing with it; never waited
+// on.
+enum class DetailsPlant {
+  kAgreeing, kLinkToAgreeing, kDisagreeing, kStale, kHalfWritten, kFifo, kFolder, kHuge,
+  kDanglingLink
+};
+
+struct DetailsCase {
+  const char* name;
+  DetailsPlant plant;
+  bool used;
+};
+
+void PrintTo(const DetailsCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenWebDetailsTest : public ScreenWebTest,
+                             public ::testing::WithParamInterface<DetailsCase> {};
+
+TEST_P(ScreenWebDetailsTest, UsedOnlyWhenWholeFreshAndAgreeing) {
+  const DetailsCase& c = GetParam();
+  const std::string seven = "97\n299310\nuserA\n1\n0\nuserB\n1\n";  // the sample's own
+  std::filesystem::path path = folder_ / kDetails;
+  switch (c.plant) {
+    case DetailsPlant::kAgreeing:
+      replace_file(folder_, kDetails, sample_details(), kWritten);
+      break;
+    case DetailsPlant::kLinkToAgreeing:
+      replace_file(folder_, "elsewhere.json", sample_details(), kWritten);
+      std::filesystem::create_symlink(folder_ / "elsewhere.json", path);
+      break;
+    case DetailsPlant::kDisagreeing:
+      replace_file(folder_, kDetails, sample_details(), kWritten);
+      replace_file(folder_, kStatus, "97\n299310\nuserA\n1\n0\nuserB\n3\n", kWritten);
+      break;
+    case DetailsPlant::kStale:
+      replace_file(folder_, kDetails, sample_details(), kWritten - 60);
+      break;
+    case DetailsPlant::kHalfWritten:
+      replace_file(folder_, kDetails, sample_details().substr(0, 300), kWritten);
+      break;
+    case DetailsPlant::kFifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+      break;
+    case DetailsPlant::kFolder:
+      std::filesystem::create_directory(path);
+      break;
+    case DetailsPlant::kHuge:
+      replace_file(folder_, kDetails, std::string(3 << 20, ' ') + sample_details(), kWritten);
+      break;
+    case DetailsPlant::kDanglingLink:
+      std::filesystem::create_symlink(root_ / "gone", path);
+      break;
+  }
+  if (!std::filesystem::exists(folder_ / kStatus)) replace_file(folder_, kStatus, seven, kWritten);
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  auto started = std::chrono::steady_clock::now();
+  HttpAnswer answer = ask(port, get_request("/status.json"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_NE(answer.body.find("\"status\":\"ok\""), std::string::npos) << answer.body;
+  EXPECT_EQ(answer.body.find("\"details\":{\"as_of_ms\":") != std::string::npos, c.used)
+      << answer.body;
+  EXPECT_EQ(answer.body.find("\"details\":null}") != std::string::npos, !c.used) << answer.body;
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, ScreenWebDetailsTest,
+    ::testing::Values(DetailsCase{"Agreeing", DetailsPlant::kAgreeing, true},
+                      DetailsCase{"LinkToAgreeing", DetailsPlant::kLinkToAgreeing, true},
+                      DetailsCase{"Disagreeing", DetailsPlant::kDisagreeing, false},
+                      DetailsCase{"AMinuteOlder", DetailsPlant::kStale, false},
+                      DetailsCase{"HalfWritten", DetailsPlant::kHalfWritten, false},
+                      DetailsCase{"Fifo", DetailsPlant::kFifo, false},
+                      DetailsCase{"Folder", DetailsPlant::kFolder, false},
+                      DetailsCase{"ThreeMegabytes", DetailsPlant::kHuge, false},
+                      DetailsCase{"DanglingLink", DetailsPlant::kDanglingLink, false}),
+    case_name<DetailsCase>);
+
+std::string numbered(int count, const std::string& word) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
+  return text;
+}
+
+using printdesk::JsonValue;
+
+// Beside printdesk itself, on the system's clock: the pace of its pages is
+// what the progress and the forecasts are about.
+class ScreenWebBesidePrintdeskTest : public ScreenWebTest {
+ protected:
+  void SetUp() override {
+    ScreenWebTest::SetUp();
+    replace_file(folder_, "letter.txt", numbered(45, "letter line"));  // 5 pages
+    replace_file(folder_, "memo.txt", numbered(3, "memo line"));       // 1 page
+    replace_file(folder_, "report.txt", numbered(15, "report line"));  // 2 pages
+    replace_file(folder_, "huge.txt", numbered(1010, "huge line"));    // 101 pages
+  }
+};
+
+// Three jobs queued behind a printing letter: /status.json lists them in
+// order with their users, files, needs and forecasts, and the letter's
+// page k of n, which the event stream follows page by page; once done,
+// each is among the last jobs with its outcome, and every time foretold
+// within a second of the one that came true.
+TEST_F(ScreenWebBesidePrintdeskTest, TheQueueTheProgressAndTheEndedJobs) {
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\nuserB memo.txt\nuserC report.txt\n"
+                               "userA huge.txt\n"));
+  std::optional<JsonValue> foretold = state_when(port, [](const JsonValue& s) {
+    long long page = number_at(s, {"details", "printing", "page"});
+    return count_at(s, {"details", "queue"}) == 3 &&
+           !null_at(s, {"details", "queue", 2, "need"}) && page >= 1 && page < 4;
+  }, 8000);
+  ASSERT_TRUE(foretold.has_value()) << desk.out;
+  const JsonValue& f = *foretold;
+  EXPECT_EQ(text_at(f, {"state"}), "printing");
+  EXPECT_EQ(text_at(f, {"details", "printing", "user"}), "userA");
+  EXPECT_EQ(text_at(f, {"details", "printing", "file"}), "letter.txt");
+  EXPECT_EQ(text_at(f, {"details", "printing", "stage"}), "printing");
+  EXPECT_EQ(number_at(f, {"details", "printing", "pages"}), 5);
+  const char* users[] = {"userB", "userC", "userA"};
+  const char* files[] = {"memo.txt", "report.txt", "huge.txt"};
+  const char* verdicts[] = {"prints", "prints", "refused"};
+  const long long sheets[] = {1, 2, 101};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(number_at(f, {"details", "queue", i, "place"}), i + 1) << i;
+    EXPECT_EQ(text_at(f, {"details", "queue", i, "user"}), users[i]) << i;
+    EXPECT_EQ(text_at(f, {"details", "queue", i, "file"}), files[i]) << i;
+    EXPECT_EQ(number_at(f, {"details", "queue", i, "need", "sheets"}), sheets[i]) << i;
+    EXPECT_EQ(text_at(f, {"details", "queue", i, "forecast", "verdict"}), verdicts[i]) << i;
+    long long starts = number_at(f, {"details", "queue", i, "forecast", "starts_at"});
+    EXPECT_EQ(text_at(f, {"details", "queue", i, "forecast", "starts_time"}),
+              clock_time(static_cast<std::time_t>(starts / 1000)))
+        << i;
+  }
+  EXPECT_EQ(number_at(f, {"details", "queue", 2, "forecast", "short_sheets"}), 9);
+
+  // Page by page, in order, to the last.
+  for (long long page = number_at(f, {"details", "printing", "page"}) + 1; page <= 5; ++page) {
+    EXPECT_TRUE(wait_for_event_text(
+        events, "\"page\":" + std::to_string(page) + ",\"pages\":5,", 3000))
+        << page;
+  }
+
+  std::optional<JsonValue> done = state_when(port, [](const JsonValue& s) {
+    return count_at(s, {"details", "ended"}) == 4 && text_at(s, {"state"}) == "idle";
+  }, 10000);
+  ASSERT_TRUE(done.has_value()) << desk.out;
+  const JsonValue& d = *done;
+  EXPECT_TRUE(null_at(d, {"details", "printing"}));
+  EXPECT_EQ(count_at(d, {"details", "queue"}), 0u);
+  // Latest first: the huge job, the report, the memo, the letter.
+  EXPECT_EQ(text_at(d, {"details", "ended", 0, "file"}), "huge.txt");
+  EXPECT_EQ(text_at(d, {"details", "ended", 0, "outcome"}), "refused_paper");
+  EXPECT_EQ(text_at(d, {"details", "ended", 0, "message"}),
+            "Paper is not enough...Request Admin");
+  EXPECT_EQ(text_at(d, {"details", "last_message", "text"}),
+            "Paper is not enough...Request Admin");
+  for (int i = 0; i < 3; ++i) {
+    int ended = 2 - i;  // the memo is third from the latest
+    EXPECT_EQ(text_at(d, {"details", "ended", ended, "file"}), files[i]) << i;
+    if (i < 2) {
+      EXPECT_EQ(text_at(d, {"details", "ended", ended, "outcome"}), "printed") << i;
+    }
+    // Foretold at one snapshot, come true at another: each dated by its
+    // own file.
+    EXPECT_LE(std::llabs(number_at(d, {"details", "ended", ended, "taken_at"}) -
+                         number_at(f, {"details", "queue", i, "forecast", "starts_at"})),
+              1000)
+        << i;
+    EXPECT_LE(std::llabs(number_at(d, {"details", "ended", ended, "ended_at"}) -
+                         number_at(f, {"details", "queue", i, "forecast", "ends_at"})),
+              1000)
+        << i;
+  }
+  EXPECT_EQ(text_at(d, {"details", "ended", 3, "file"}), "letter.txt");
+  EXPECT_EQ(text_at(d, {"details", "ended", 3, "outcome"}), "printed");
+  EXPECT_LE(std::llabs(number_at(d, {"details", "ended", 3, "ended_at"}) -
+                       number_at(f, {"details", "printing", "ends_at"})),
+            1000);
+  ASSERT_TRUE(send_input(desk, "return main\n4\n"));
+  EXPECT_EQ(wait_for_end(desk), 0);
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
+}
+
+// printdesk killed mid-job: the state is no longer printing but what it
+// was printing, how far it had come and when it stopped; nothing of it is
+// foretold any more, and the stream says so within a second.
+TEST_F(ScreenWebBesidePrintdeskTest, AfterKillNineNoPrintingState) {
+  LiveRun run;
+  int port = start(run);
+  ASSERT_GT(port, 0) << run.out;
+  EventStream events;
+  ASSERT_TRUE(open_events(events, port));
+  LiveRun desk;
+  ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
+  ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\nuserB memo.txt\n"));
+  ASSERT_TRUE(state_when(port, [](const JsonValue& s) {
+    return number_at(s, {"details", "printing", "page"}) == 2 &&
+           count_at(s, {"details", "queue"}) == 1 && truth_at(s, {"running"});
+  }, 5000).has_value()) << desk.out;
+  stop_live(desk, SIGKILL);
+  EXPECT_TRUE(wait_for_event_text(events, "\"running\":false", 1000)) << events.text;
+  std::optional<JsonValue> gone = state_when(
+      port, [](const JsonValue& s) { return !truth_at(s, {"running"}); }, 2000);
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_EQ(text_at(*gone, {"presence"}).rfind("printdesk is not running in this folder", 0), 0u);
+  const JsonValue& g = *gone;
+  std::string when = clock_time(modified_at(folder_ / kStatus));
+  long long page = number_at(g, {"details", "printing", "page"});
+  EXPECT_GE(page, 2);
+  EXPECT_EQ(text_at(g, {"state"}), "stopped");
+  EXPECT_EQ(text_at(g, {"state_text"}), "printdesk stopped while printing userA's letter.txt, page " +
+                                           std::to_string(page) + " of 5, at " + when);
+  EXPECT_TRUE(null_at(g, {"details", "printing", "forecast"}));
+  EXPECT_TRUE(null_at(g, {"details", "printing", "ends_at"}));
+  EXPECT_TRUE(null_at(g, {"details", "queue", 0, "forecast"}));
+  EXPECT_EQ(text_at(g, {"details", "queue", 0, "user"}), "userB");
+  EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }
 
 struct CommandLine {

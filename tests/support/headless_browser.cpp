@@ -245,6 +245,45 @@ std::string evaluate_until(HeadlessBrowser& browser, const std::string& expressi
   }
 }
 
+bool set_viewport(HeadlessBrowser& browser, int width, int height, bool dark) {
+  std::string metrics = "{\"width\":" + std::to_string(width) + ",\"height\":" +
+                        std::to_string(height) +
+                        ",\"deviceScaleFactor\":1,\"mobile\":" + (width < 600 ? "true" : "false") +
+                        "}";
+  std::string scheme = std::string("{\"features\":[{\"name\":\"prefers-color-scheme\",") +
+                       "\"value\":\"" + (dark ? "dark" : "light") + "\"}]}";
+  return command(browser, "Emulation.setDeviceMetricsOverride", metrics, 5000, true)
+                 .find("\"result\"") != std::string::npos &&
+         command(browser, "Emulation.setEmulatedMedia", scheme, 5000, true)
+                 .find("\"result\"") != std::string::npos;
+}
+
+std::string capture_png(HeadlessBrowser& browser, int timeout_ms) {
+  std::string answer =
+      command(browser, "Page.captureScreenshot", "{\"format\":\"png\"}", timeout_ms, true);
+  std::string data = string_member(answer, "data");
+  // Base64, as the protocol carries binary data.
+  std::string png;
+  unsigned bits = 0;
+  int held = 0;
+  for (char c : data) {
+    int value = c >= 'A' && c <= 'Z'   ? c - 'A'
+                : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+'             ? 62
+                : c == '/'             ? 63
+                                       : -1;
+    if (value < 0) continue;
+    bits = (bits << 6) | static_cast<unsigned>(value);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      png += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return png;
+}
+
 std::string browser_log(const HeadlessBrowser& browser) {
   std::ifstream in(browser.log);
   std::stringstream text;

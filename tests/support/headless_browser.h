@@ -1,7 +1,9 @@
-// A headless Chromium for the page's test, driven over its DevTools pipe
-// (--remote-debugging-pipe: JSON messages ended by a NUL, commands on the
-// child's fd 3, answers and events on its fd 4), with a fresh profile of
-// its own; killed with the test at the latest.
+// A headless Chromium for the page's tests (and for screenshots of it),
+// driven over its DevTools pipe (--remote-debugging-pipe: JSON messages
+// ended by a NUL, commands on the child's fd 3, answers and events on its
+// fd 4), with a fresh profile of its own; killed with the test at the
+// latest. Over the pipe, as Chromium's --screenshot with
+// --virtual-time-budget never ends on a page whose event stream stays open.
 #pragma once
 
 #include <sys/types.h>
@@ -46,6 +48,14 @@ std::string evaluate(HeadlessBrowser& browser, const std::string& expression,
 // answer.
 std::string evaluate_until(HeadlessBrowser& browser, const std::string& expression,
                            const std::string& wanted, int timeout_ms = 5000);
+
+// Lays the open page out as a screen of width x height CSS pixels (a
+// phone's, a desktop's) in the light or dark colour scheme; false when the
+// browser does not answer.
+bool set_viewport(HeadlessBrowser& browser, int width, int height, bool dark = false);
+
+// The open page as a PNG, as it shows now: empty when none came.
+std::string capture_png(HeadlessBrowser& browser, int timeout_ms = 10000);
 
 // What the browser wrote to its standard error, for a failure's message.
 std::string browser_log(const HeadlessBrowser& browser);

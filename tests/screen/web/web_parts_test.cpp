@@ -1,5 +1,7 @@
 // The status page's parts as units: the JSON of a reading (the panel's
-// words, names escaped for a page), --web's address, the board that hands
+// words, names escaped for a page) and of the detailed status beside it (a
+// printdesk gone never given as printing, every name bounded), --web's
+// address, the board that hands
 // each new state to the event streams, a request's head read as it comes,
 // the names the server answers to, its answers, and the page's files as
 // the program holds them.
@@ -12,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "screen/details_read.h"
 #include "screen/options.h"
+#include "screen/panel.h"
 #include "screen/presence.h"
 #include "screen/web/board.h"
 #include "screen/web/host_names.h"
@@ -20,8 +24,10 @@
 #include "screen/web/page.h"
 #include "screen/web/request.h"
 #include "screen/web/routes.h"
-#include "support/screen_reading.h"
+#include "state/status_details_format.h"
 #include "support/case_name.h"
+#include "support/details_sample.h"
+#include "support/screen_reading.h"
 
 namespace printdesk {
 namespace {
@@ -61,8 +67,9 @@ TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
                 time +
                 "\",\"paper\":5,\"ink\":29999,\"head_user\":\"userA\",\"printing\":true,"
                 "\"stopping\":false,\"next_user\":\"userB\",\"next_sheets\":1,"
-                "\"state\":\"printing\",\"paper_low\":true,\"ink_low\":true,"
-                "\"paper_capacity\":100,\"ink_capacity\":300000}");
+                "\"state\":\"printing\",\"state_text\":\"printing\",\"paper_low\":true,"
+                "\"ink_low\":true,\"paper_capacity\":100,\"ink_capacity\":300000,"
+                "\"details\":null}");
 }
 
 TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
@@ -71,7 +78,7 @@ TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
   EXPECT_NE(json.find("\"running\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"head_user\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"next_user\":null,\"next_sheets\":0,\"state\":\"stopping\","
-                      "\"paper_low\":false,\"ink_low\":false"),
+                      "\"state_text\":\"stopping\",\"paper_low\":false,\"ink_low\":false"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("cannot tell whether printdesk is running"), std::string::npos) << json;
@@ -99,7 +106,8 @@ TEST(WebJsonTest, NoReadingGivesNullValues) {
             "\"as_of_time\":null,\"presence\":\"printdesk is not running in this folder\","
             "\"paper\":null,\"ink\":null,\"head_user\":null,\"printing\":null,"
             "\"stopping\":null,\"next_user\":null,\"next_sheets\":null,\"state\":null,"
-            "\"paper_low\":null,\"ink_low\":null,\"paper_capacity\":100,\"ink_capacity\":300000}");
+            "\"state_text\":null,\"paper_low\":null,\"ink_low\":null,\"paper_capacity\":100,"
+            "\"ink_capacity\":300000,\"details\":null}");
   StatusReading unreadable;
   unreadable.kind = StatusKind::kUnreadable;
   std::string json = state_json(unreadable, Presence::kUnknown, "desk");
@@ -107,6 +115,238 @@ TEST(WebJsonTest, NoReadingGivesNullValues) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"presence\":\"\""), std::string::npos) << json;
+}
+
+// The sample detailed status (support/details_sample.h), dated by a file
+// written at kWritten to the millisecond, beside its seven lines.
+DetailedStatus sample_status(const SampleNames& names = {}) {
+  DetailedStatus details = *parse_details(sample_details(names));
+  details.written = kWritten;
+  details.written_ms = kWritten * 1000LL;
+  return details;
+}
+
+StatusReading sample_seven(const SampleNames& names = {}) {
+  return reading_of(97, 299310, names.head, true, false, names.next, 1);
+}
+
+// The "details" member of a state.
+std::string details_of(const std::string& json) {
+  std::size_t at = json.find(",\"details\":");
+  return at == std::string::npos ? "" : json.substr(at + 11, json.size() - at - 12);
+}
+
+// ,"NAME_at":...,"NAME_time":"..." for the sample's moment ms.
+std::string moment(const char* name, long long ms) {
+  long long at = kWritten * 1000LL + ms - kSampleNowMs;
+  return std::string(",\"") + name + "_at\":" + std::to_string(at) + ",\"" + name +
+         "_time\":\"" + clock_time(static_cast<std::time_t>(at / 1000)) + "\"";
+}
+
+std::string prints(long long starts, long long ends) {
+  return "{\"verdict\":\"prints\"" + moment("starts", starts) + moment("ends", ends) +
+         ",\"short_sheets\":0,\"short_ink\":0}";
+}
+
+// Every member of the detailed status the page shows, each moment as
+// milliseconds since 1970 and as the time of day, the queue in its order.
+TEST(WebJsonDetailsTest, TheQueueTheProgressAndTheEndedJobs) {
+  DetailedStatus details = sample_status();
+  std::string json = state_json(sample_seven(), &details, Presence::kRunning, "/d");
+  EXPECT_NE(json.find("\"state\":\"printing\",\"state_text\":\"printing\""), std::string::npos)
+      << json;
+  EXPECT_EQ(details_of(json),
+            "{\"as_of_ms\":1700000000000,"
+            "\"printing\":{\"user\":\"userA\",\"file\":\"letter.txt\",\"stage\":\"printing\","
+            "\"output\":\"20261222101500.txt\",\"page\":2,\"pages\":3,\"line\":10,\"lines\":23,"
+            "\"sheets_used\":1,\"ink_used\":71,\"need\":{\"sheets\":3,\"ink\":175,\"lines\":23}" +
+                moment("ends", 101000) + ",\"forecast\":" + prints(99000, 101000) +
+                "},"
+                "\"queue\":["
+                "{\"place\":1,\"user\":\"userB\",\"file\":\"memo.txt\",\"found\":true,"
+                "\"need\":{\"sheets\":1,\"ink\":21,\"lines\":3},\"forecast\":" +
+                prints(101000, 101000) +
+                "},"
+                "{\"place\":2,\"user\":\"userC\",\"file\":\"report.txt\",\"found\":true,"
+                "\"need\":{\"sheets\":2,\"ink\":120,\"lines\":15},\"forecast\":" +
+                prints(101000, 102000) +
+                "},"
+                "{\"place\":3,\"user\":\"userA\",\"file\":\"big.txt\",\"found\":true,"
+                "\"need\":{\"sheets\":30,\"ink\":900,\"lines\":300},"
+                "\"forecast\":{\"verdict\":\"refused\"" +
+                moment("starts", 102000) + moment("ends", 102000) +
+                ",\"short_sheets\":3,\"short_ink\":0}}],"
+                "\"ended\":["
+                "{\"user\":\"userB\",\"file\":\"gone.txt\",\"output\":null,"
+                "\"outcome\":\"file_missing\",\"message\":\"Not exist File!!.\"" +
+                moment("taken", 95000) + moment("ended", 95000) +
+                "},"
+                "{\"user\":\"userC\",\"file\":\"old.txt\",\"output\":\"20261222101400.txt\","
+                "\"outcome\":\"printed\",\"message\":null" +
+                moment("taken", 89000) + moment("ended", 90000) +
+                "}],"
+                "\"refill\":{\"what\":\"paper\",\"asked\":25,\"added\":10},"
+                "\"last_message\":{\"text\":\"Not exist File!!.\",\"user\":\"userB\","
+                "\"file\":\"gone.txt\"" +
+                moment("said", 95000) + "}}");
+}
+
+struct Presenting {
+  const char* name;
+  Presence printdesk;
+  bool printing;
+  bool stopping;
+  const char* state;
+  bool foretold;  // forecasts, the end expected and the refill given
+};
+
+void PrintTo(const Presenting& p, std::ostream* os) { *os << p.name; }
+
+class WebJsonGoneTest : public ::testing::TestWithParam<Presenting> {};
+
+// A printdesk that is not running is never given as printing or stopping:
+// its state says what it was doing and when, in the panel's words, and
+// nothing of it is foretold. Where the lock cannot be asked, the file is
+// all there is to go by.
+TEST_P(WebJsonGoneTest, NeverPrintingWhenGone) {
+  const Presenting& p = GetParam();
+  DetailedStatus details = sample_status();
+  details.seven.printing = p.printing;
+  details.seven.stopping = p.stopping;
+  StatusReading reading = reading_of(97, 299310, "userA", p.printing, p.stopping, "userB", 1);
+  std::string json = state_json(reading, &details, p.printdesk, "/d");
+  EXPECT_NE(json.find(std::string("\"state\":\"") + p.state + "\""), std::string::npos) << json;
+  bool gone = std::string(p.state) == "stopped";
+  if (gone) {
+    // The panel's state line, word for word.
+    std::string panel = render_panel(reading, &details, p.printdesk, "/d", PanelStyle{});
+    std::size_t line = panel.find("\nstate  ");
+    ASSERT_NE(line, std::string::npos) << panel;
+    std::string said = panel.substr(line + 8, panel.find('\n', line + 1) - line - 8);
+    EXPECT_NE(json.find("\"state_text\":" + json_string(said) + ","), std::string::npos)
+        << json << "\n" << said;
+    EXPECT_EQ(said.rfind(std::string("printdesk stopped while ") +
+                             (p.stopping ? "stopping" : "printing") +
+                             " userA's letter.txt, page 2 of 3, at ",
+                         0),
+              0u)
+        << said;
+  } else {
+    EXPECT_NE(json.find(std::string("\"state_text\":\"") + p.state + "\""), std::string::npos)
+        << json;
+  }
+  std::string sub = details_of(json);
+  EXPECT_EQ(sub.find("\"verdict\"") != std::string::npos, p.foretold) << sub;
+  EXPECT_EQ(sub.find("\"forecast\":null") != std::string::npos, !p.foretold) << sub;
+  EXPECT_EQ(sub.find("\"refill\":null") != std::string::npos, !p.foretold) << sub;
+  EXPECT_NE(sub.find("\"printing\":{\"user\":\"userA\",\"file\":\"letter.txt\","
+                     "\"stage\":\"printing\",\"output\":\"20261222101500.txt\",\"page\":2,"
+                     "\"pages\":3"),
+            std::string::npos)
+      << "how far it came is kept: " << sub;
+  if (!p.foretold) {
+    EXPECT_NE(sub.find("\"ends_at\":null,\"ends_time\":null"), std::string::npos) << sub;
+  }
+  // What ended stays as it was.
+  EXPECT_NE(sub.find("\"outcome\":\"printed\""), std::string::npos) << sub;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presences, WebJsonGoneTest,
+    ::testing::Values(
+        Presenting{"RunningPrinting", Presence::kRunning, true, false, "printing", true},
+        Presenting{"RunningStopping", Presence::kRunning, true, true, "stopping", true},
+        Presenting{"GonePrinting", Presence::kAbsent, true, false, "stopped", false},
+        Presenting{"GoneStopping", Presence::kAbsent, true, true, "stopped", false},
+        Presenting{"GoneStoppingBetweenJobs", Presence::kAbsent, false, true, "stopped", false},
+        Presenting{"GoneIdle", Presence::kAbsent, false, false, "idle", false},
+        Presenting{"CannotTellPrinting", Presence::kUnknown, true, false, "printing", true}),
+    case_name<Presenting>);
+
+// Without details (an older printdesk, or only the status file) the seven
+// lines stand alone, and a gone printdesk says whose job it left.
+TEST(WebJsonDetailsTest, TheSevenLinesAlone) {
+  std::string json = state_json(sample_seven(), Presence::kAbsent, "/d");
+  EXPECT_NE(json.find("\"state\":\"stopped\",\"state_text\":\"printdesk stopped while printing "
+                      "userA's job, at " + clock_time(kWritten) + "\""),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(details_of(json), "null");
+  // Details given with no good reading are nothing to go by.
+  DetailedStatus details = sample_status();
+  StatusReading unreadable;
+  unreadable.kind = StatusKind::kUnreadable;
+  EXPECT_EQ(details_of(state_json(unreadable, &details, Presence::kRunning, "/d")), "null");
+}
+
+// Names from the detailed status go in as text: escaped, no markup left.
+TEST(WebJsonDetailsTest, NamesAreText) {
+  SampleNames names;
+  names.head = "<b>x</b>";
+  names.next = "<img src=x onerror=alert(1)>";
+  DetailedStatus details = sample_status(names);
+  // As the reader gives a control the file escaped.
+  details.printing.file = "\x1b[2J\"&.txt";
+  std::string json = state_json(sample_seven(names), &details, Presence::kAbsent, "/d");
+  EXPECT_EQ(json.find('<'), std::string::npos) << json;
+  EXPECT_EQ(json.find('>'), std::string::npos) << json;
+  EXPECT_NE(json.find("\"printing\":{\"user\":\"\\u003cb\\u003ex\\u003c/b\\u003e\","
+                      "\"file\":\"?[2J\\\"\\u0026.txt\""),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"state_text\":\"printdesk stopped while printing "
+                      "\\u003cb\\u003ex\\u003c/b\\u003e's ?[2J\\\"\\u0026.txt, page 2 of 3"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"place\":1,\"user\":\"\\u003cimg src=x onerror=alert(1)\\u003e\""),
+            std::string::npos)
+      << json;
+}
+
+// Whatever a hostile file holds, each name is its first 255 bytes (whole
+// characters only), each message its first 400, the lists as long as
+// printdesk keeps, and the whole state within its bound.
+TEST(WebJsonDetailsTest, BoundedWhateverTheFilesHold) {
+  const std::string huge(1 << 20, '<');
+  DetailedStatus details = sample_status();
+  details.printing.user = details.printing.file = details.printing.output = huge;
+  details.queue.resize(kMostDetailQueued + 5, details.queue.front());
+  for (DetailQueued& job : details.queue) job.user = job.file = huge;
+  details.ended.resize(kEndedJobsKept + 5, details.ended.front());
+  for (DetailEnded& job : details.ended) job.user = job.file = job.output = job.message = huge;
+  details.message.text = details.message.user = details.message.file = huge;
+  // Moments as far apart as a file's can be.
+  details.now_ms = -(1LL << 62);
+  details.printing.ends = DetailMoment{true, 1LL << 62};
+  std::string json = state_json(reading_of(97, 299310, huge, true, false, huge, 1), &details,
+                                Presence::kRunning, "/d");
+  EXPECT_LE(json.size(), kMostStateBytes);
+
+  std::string escaped;
+  for (int i = 0; i < 255; ++i) escaped += "\\u003c";
+  EXPECT_NE(json.find("\"head_user\":\"" + escaped + "\""), std::string::npos);
+  EXPECT_NE(json.find("\"printing\":{\"user\":\"" + escaped + "\""), std::string::npos);
+  EXPECT_NE(json.find("\"message\":\"" + escaped + escaped.substr(0, 145 * 6) + "\""),
+            std::string::npos);
+  std::size_t places = 0;
+  for (std::size_t at = 0; (at = json.find("\"place\":", at)) != std::string::npos; ++at) ++places;
+  EXPECT_EQ(places, kMostDetailQueued);
+  std::size_t outcomes = 0;
+  for (std::size_t at = 0; (at = json.find("\"outcome\":", at)) != std::string::npos; ++at) {
+    ++outcomes;
+  }
+  EXPECT_EQ(outcomes, static_cast<std::size_t>(kEndedJobsKept));
+  EXPECT_NE(json.find("\"ends_at\":" + std::to_string(kWritten * 1000LL + (1LL << 47)) + ","),
+            std::string::npos)
+      << "a moment thousands of years off is kept at that";
+
+  // A name of two-byte characters is cut before the character that
+  // does not fit whole.
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\xc3\xa9";
+  std::string cut = state_json(reading_of(97, 299310, accents, true, false, "", 0),
+                               Presence::kRunning, "/d");
+  EXPECT_NE(cut.find("\"head_user\":\"" + accents.substr(0, 254) + "\""), std::string::npos) << cut;
 }
 
 TEST(WebJsonTest, StampedPutsTheTimeFirst) {
