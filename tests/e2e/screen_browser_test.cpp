@@ -12,13 +12,16 @@
 // installed, except on CI (CI set), which must have one. The server is the
 // test build with a tenth of each interval.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,28 @@ std::string shown_of(const std::string& id) {
 // A list of jobs as the page shows it, a line for each: its mark (rank or
 // time), user, file and what is said of it, between bars.
 std::string jobs_of(const std::string& id) {
-  return "Array.from(document.querySelectorAll('#" + id + " > li')).map((li) => "
+  return "Array.from(document.querySelectorAll('#" + id +
+         " > li')).map((li) => "
          "[li.firstChild.textContent, li.querySelector('.who').textContent, "
          "(li.querySelector('.file') || {textContent: ''}).textContent, "
          "li.querySelector('.job-sub').textContent].join('|')).join('\\n')";
+}
+
+// What printdesk said and left in the folder, for a failure's message:
+// whether the page or printdesk went wrong shows only here.
+std::string desk_report(LiveRun& desk, const std::filesystem::path& folder) {
+  wait_for_output(desk, "\x01", 300);  // takes what it wrote meanwhile
+  int status = 0;
+  bool ended = wait_child_process(desk.child, 0, &status);
+  std::ifstream file(folder / kStatus);
+  std::stringstream status_file;
+  status_file << file.rdbuf();
+  std::string how = !ended ? "runs"
+                    : WIFSIGNALED(status)
+                        ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                        : "ended with " + std::to_string(WEXITSTATUS(status));
+  return "\nprintdesk " + how + "; it said:\n" + desk.out + "\nits status file:\n" +
+         status_file.str() + "\n";
 }
 
 // The time of day kWritten + seconds names.
@@ -307,7 +328,7 @@ TEST_F(ScreenBrowserTest, BesidePrintdeskTheQueueAdvancesAndAKillIsNoPrinting) {
   const std::string three =
       "1 userB memo.txt true, 2 userC report.txt true, 3 userA notes.txt true";
   ASSERT_EQ(evaluate_until(browser, ranked, three, 8000), three)
-      << desk.out << evaluate(browser, "document.body.textContent");
+      << evaluate(browser, "document.body.textContent") << desk_report(desk, folder_);
   EXPECT_EQ(evaluate(browser, text_of("state") + " + ' ' + " + text_of("whom")),
             "printing for userA");
 
@@ -330,7 +351,7 @@ TEST_F(ScreenBrowserTest, BesidePrintdeskTheQueueAdvancesAndAKillIsNoPrinting) {
   const std::string notes_page_two =
       text_of("what") + ".startsWith('notes.txt') && " + text_of("page") + " === 'page 2 of 5' ? 'yes' : 'no'";
   ASSERT_EQ(evaluate_until(browser, notes_page_two, "yes", 6000), "yes")
-      << desk.out << evaluate(browser, "document.body.textContent");
+      << evaluate(browser, "document.body.textContent") << desk_report(desk, folder_);
   stop_live(desk, SIGKILL);
   ASSERT_EQ(evaluate_until(browser, "document.body.dataset.state", "stopped", 2000), "stopped");
   std::string when = clock_time(modified_at(folder_ / kStatus));

@@ -1030,9 +1030,15 @@ TEST_F(ScreenWebBesidePrintdeskTest, AfterKillNineNoPrintingState) {
   LiveRun desk;
   ASSERT_TRUE(start_live(desk, {PRINTDESK_BINARY}, folder_, true));
   ASSERT_TRUE(send_input(desk, "2\nuserA letter.txt\nuserB memo.txt\n"));
+  // The kill waits for the queued job's measure: the rewrite that follows
+  // the measure replaces the two status files one after the other, and a
+  // kill between them leaves a detailed status the seven lines disagree
+  // with, which the page rightly sets aside. The next rewrite is a page
+  // away.
   ASSERT_TRUE(state_when(port, [](const JsonValue& s) {
     return number_at(s, {"details", "printing", "page"}) == 2 &&
-           count_at(s, {"details", "queue"}) == 1 && truth_at(s, {"running"});
+           count_at(s, {"details", "queue"}) == 1 &&
+           !null_at(s, {"details", "queue", 0, "need"}) && truth_at(s, {"running"});
   }, 5000).has_value()) << desk.out;
   stop_live(desk, SIGKILL);
   EXPECT_TRUE(wait_for_event_text(events, "\"running\":false", 1000)) << events.text;
