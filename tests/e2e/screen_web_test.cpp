@@ -736,6 +736,10 @@ TEST_F(ScreenWebTest, StreamsNobodyReadsAreClosed) {
     replace_file(folder_, kStatus, kHeavy, kWritten);
     EXPECT_TRUE(wait_for_event_text(reader, std::string("\\u003c") + mark + "\",\"outcome\"", 5000))
         << mark;
+    // And the rest of that event: a reader that stops in the middle of a
+    // state this long is one that reads nothing, closed at the next event
+    // once the system's buffers hold less than what is left of it.
+    EXPECT_TRUE(wait_for_event_text(reader, "\n\n", 5000)) << mark;
   }
   for (std::size_t i = 0; i < silent.size(); ++i) {
     EXPECT_TRUE(wait_for_stream_end(*silent[i], 5000)) << i;
