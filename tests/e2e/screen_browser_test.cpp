@@ -44,8 +44,7 @@ std::string shown_of(const std::string& id) {
 // A list of jobs as the page shows it, a line for each: its mark (rank or
 // time), user, file and what is said of it, between bars.
 std::string jobs_of(const std::string& id) {
-  return "Array.from(document.querySelectorAll('#" + id +
-         " > li')).map((li) => "
+  return "Array.from(document.querySelectorAll('#" + id + " > li')).map((li) => "
          "[li.firstChild.textContent, li.querySelector('.who').textContent, "
          "(li.querySelector('.file') || {textContent: ''}).textContent, "
          "li.querySelector('.job-sub').textContent].join('|')).join('\\n')";
