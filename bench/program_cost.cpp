@@ -24,15 +24,15 @@ double now_ms() {
 
 Child start_child(const std::string& binary, const std::string& folder) {
   signal(SIGPIPE, SIG_IGN);
-  ChildSpec spec;
-  spec.args = {binary};
-  spec.folder = folder;
-  spec.out = ChildOutput::kFile;
-  spec.err = ChildOutput::kFile;
-  spec.output_file = "console.txt";
+  ChildLaunch launch;
+  launch.args = {binary};
+  launch.folder = folder;
+  launch.out = ChildOutput::kFile;
+  launch.err = ChildOutput::kFile;
+  launch.output_file = "console.txt";
   Child child;
   child.started_ms = now_ms();
-  if (!start_child_process(*child.process, spec)) {
+  if (!start_child_process(*child.process, launch)) {
     std::perror("start");
     std::exit(1);
   }

@@ -46,12 +46,12 @@ struct WcRun {
 // counts it when it is reaped, and the count it printed.
 WcRun run_wc(const std::string& wc, const std::string& file) {
   WcRun run;
-  ChildSpec spec;
-  spec.args = {wc, "-l", file};
-  spec.folder = bench_folder();
-  spec.in = ChildInput::kNull;
+  ChildLaunch launch;
+  launch.args = {wc, "-l", file};
+  launch.folder = bench_folder();
+  launch.in = ChildInput::kNull;
   ChildProcess child;
-  if (!start_child_process(child, spec)) return run;
+  if (!start_child_process(child, launch)) return run;
   std::string printed;
   char chunk[256];
   for (ssize_t got; (got = ::read(child.out, chunk, sizeof chunk)) != 0;) {

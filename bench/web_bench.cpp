@@ -36,16 +36,16 @@ void write_status(const std::string& folder, int paper) {
 
 // Its words go to web.txt beside the folder, where the port is read from.
 Child start_server(const std::string& binary, const std::string& folder) {
-  ChildSpec spec;
-  spec.args = {binary, "--web", "127.0.0.1:0", folder};
-  spec.folder = folder;
-  spec.in = ChildInput::kNull;
-  spec.out = ChildOutput::kFile;
-  spec.err = ChildOutput::kFile;
-  spec.output_file = "../web.txt";
+  ChildLaunch launch;
+  launch.args = {binary, "--web", "127.0.0.1:0", folder};
+  launch.folder = folder;
+  launch.in = ChildInput::kNull;
+  launch.out = ChildOutput::kFile;
+  launch.err = ChildOutput::kFile;
+  launch.output_file = "../web.txt";
   Child child;
   child.started_ms = now_ms();
-  if (!start_child_process(*child.process, spec)) child.process->pid = -1;
+  if (!start_child_process(*child.process, launch)) child.process->pid = -1;
   return child;
 }
 

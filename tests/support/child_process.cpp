@@ -67,16 +67,16 @@ void ChildProcess::close_in() { close_if_open(&in); }
 void ChildProcess::close_out() { close_if_open(&out); }
 void ChildProcess::close_err() { close_if_open(&err); }
 
-bool start_child_process(ChildProcess& child, const ChildSpec& spec) {
+bool start_child_process(ChildProcess& child, const ChildLaunch& launch) {
   // Everything the child needs is made before the fork: after it, in a
   // process of many threads, only what is safe in a signal handler is.
-  std::vector<std::string> args = spec.args;
-  std::vector<std::string> env = environment_for(spec.env);
+  std::vector<std::string> args = launch.args;
+  std::vector<std::string> env = environment_for(launch.env);
   std::vector<char*> argv = pointers_to(args);
   std::vector<char*> envp = pointers_to(env);
-  std::string folder = spec.folder.string();
-  std::string output_file = (spec.folder / spec.output_file).string();
-  bool to_file = spec.out == ChildOutput::kFile || spec.err == ChildOutput::kFile;
+  std::string folder = launch.folder.string();
+  std::string output_file = (launch.folder / launch.output_file).string();
+  bool to_file = launch.out == ChildOutput::kFile || launch.err == ChildOutput::kFile;
 
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
@@ -84,9 +84,9 @@ bool start_child_process(ChildProcess& child, const ChildSpec& spec) {
   auto close_all = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) close_if_open(fd);
   };
-  if ((spec.in == ChildInput::kPipe && closing_pipe(in) != 0) ||
-      (spec.out == ChildOutput::kPipe && closing_pipe(out) != 0) ||
-      (spec.err == ChildOutput::kPipe && closing_pipe(err) != 0)) {
+  if ((launch.in == ChildInput::kPipe && closing_pipe(in) != 0) ||
+      (launch.out == ChildOutput::kPipe && closing_pipe(out) != 0) ||
+      (launch.err == ChildOutput::kPipe && closing_pipe(err) != 0)) {
     close_all();
     return false;
   }
@@ -102,16 +102,16 @@ bool start_child_process(ChildProcess& child, const ChildSpec& spec) {
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
     // What is passed is moved out of the way of 3, 4, ... first.
     int moved[16];
-    int passed = static_cast<int>(spec.passed.size() < 16 ? spec.passed.size() : 16);
-    for (int i = 0; i < passed; ++i) moved[i] = ::fcntl(spec.passed[i], F_DUPFD, 64);
+    int passed = static_cast<int>(launch.passed.size() < 16 ? launch.passed.size() : 16);
+    for (int i = 0; i < passed; ++i) moved[i] = ::fcntl(launch.passed[i], F_DUPFD, 64);
     int null = ::open("/dev/null", O_RDWR);
     int file = to_file ? ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
-    ::dup2(spec.in == ChildInput::kPipe ? in[0] : null, STDIN_FILENO);
+    ::dup2(launch.in == ChildInput::kPipe ? in[0] : null, STDIN_FILENO);
     auto stream = [&](ChildOutput how, int pipe_end) {
       return how == ChildOutput::kPipe ? pipe_end : how == ChildOutput::kFile ? file : null;
     };
-    if (spec.out != ChildOutput::kInherit) ::dup2(stream(spec.out, out[1]), STDOUT_FILENO);
-    if (spec.err != ChildOutput::kInherit) ::dup2(stream(spec.err, err[1]), STDERR_FILENO);
+    if (launch.out != ChildOutput::kInherit) ::dup2(stream(launch.out, out[1]), STDOUT_FILENO);
+    if (launch.err != ChildOutput::kInherit) ::dup2(stream(launch.err, err[1]), STDERR_FILENO);
     for (int i = 0; i < passed; ++i) {
       ::dup2(moved[i], 3 + i);
       ::close(moved[i]);

@@ -18,7 +18,7 @@
 enum class ChildInput { kPipe, kNull };
 enum class ChildOutput { kPipe, kInherit, kFile, kNull };
 
-struct ChildSpec {
+struct ChildLaunch {
   std::vector<std::string> args;
   std::filesystem::path folder;
   std::vector<std::string> env;  // "NAME=value", over the caller's own environment
@@ -53,7 +53,7 @@ struct ChildProcess {
 
 // False (nothing running) when the pipes or the process cannot be had. A
 // binary that cannot be run ends the child with status 127.
-bool start_child_process(ChildProcess& child, const ChildSpec& spec);
+bool start_child_process(ChildProcess& child, const ChildLaunch& launch);
 
 // Waits up to timeout_ms for the child to end (or, with stopped, to stop
 // itself) and reaps it, with its resource use when usage is given; false

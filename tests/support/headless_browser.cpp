@@ -187,16 +187,16 @@ bool start_browser(HeadlessBrowser& browser, const std::string& chromium,
     ::close(commands[1]);
     return false;
   }
-  ChildSpec spec;
-  spec.args = args;
-  spec.folder = std::filesystem::current_path();
-  spec.in = ChildInput::kNull;
-  spec.out = ChildOutput::kNull;
-  spec.err = ChildOutput::kFile;
-  spec.output_file = std::filesystem::absolute(browser.log).string();
+  ChildLaunch launch;
+  launch.args = args;
+  launch.folder = std::filesystem::current_path();
+  launch.in = ChildInput::kNull;
+  launch.out = ChildOutput::kNull;
+  launch.err = ChildOutput::kFile;
+  launch.output_file = std::filesystem::absolute(browser.log).string();
   // The debugging pipe: Chromium reads its commands from 3, answers on 4.
-  spec.passed = {commands[0], answers[1]};
-  bool started = start_child_process(browser.process, spec);
+  launch.passed = {commands[0], answers[1]};
+  bool started = start_child_process(browser.process, launch);
   ::close(commands[0]);
   ::close(answers[1]);
   if (!started) {

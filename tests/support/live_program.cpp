@@ -32,11 +32,11 @@ LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path&
                          bool capture_err) {
   // A write to a program that has ended must fail here, not end the test.
   signal(SIGPIPE, SIG_IGN);
-  ChildSpec spec;
-  spec.args = launch_command(binary);
-  spec.folder = folder;
-  spec.err = capture_err ? ChildOutput::kPipe : ChildOutput::kInherit;
-  if (!start_child_process(process_, spec)) return;
+  ChildLaunch launch;
+  launch.args = launch_command(binary);
+  launch.folder = folder;
+  launch.err = capture_err ? ChildOutput::kPipe : ChildOutput::kInherit;
+  if (!start_child_process(process_, launch)) return;
   fcntl(process_.in, F_SETFL, O_NONBLOCK);
 }
 

@@ -16,14 +16,14 @@ ProgramRun run_program(const std::string& binary, const std::filesystem::path& f
                        const std::string& input, int timeout_ms,
                        const ProgramStart& start) {
   ProgramRun run;
-  ChildSpec spec;
-  spec.args = launch_command(binary, start.args);
-  spec.folder = folder;
-  spec.env = start.env;
-  spec.err = start.capture_err ? ChildOutput::kPipe : ChildOutput::kInherit;
+  ChildLaunch launch;
+  launch.args = launch_command(binary, start.args);
+  launch.folder = folder;
+  launch.env = start.env;
+  launch.err = start.capture_err ? ChildOutput::kPipe : ChildOutput::kInherit;
   long long started = printdesk::real_steady_ms();
   ChildProcess child;
-  if (!start_child_process(child, spec)) return run;
+  if (!start_child_process(child, launch)) return run;
 
   std::thread writer([fd = child.in, &input] {
     signal(SIGPIPE, SIG_IGN);

@@ -44,15 +44,15 @@ void take_output(LiveRun& run) {
 FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesystem::path& folder,
                        const std::vector<std::string>& extra_env, int timeout_ms) {
   FinishedRun run;
-  ChildSpec spec;
-  spec.args = args;
-  spec.folder = folder;
-  spec.env = extra_env;
-  spec.in = ChildInput::kNull;
-  spec.err = ChildOutput::kPipe;
+  ChildLaunch launch;
+  launch.args = args;
+  launch.folder = folder;
+  launch.env = extra_env;
+  launch.in = ChildInput::kNull;
+  launch.err = ChildOutput::kPipe;
   long long started = printdesk::real_steady_ms();
   ChildProcess child;
-  if (!start_child_process(child, spec)) return run;
+  if (!start_child_process(child, launch)) return run;
 
   pollfd wanted[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
   std::string* into[2] = {&run.out, &run.err};
@@ -86,11 +86,11 @@ FinishedRun run_to_end(const std::vector<std::string>& args, const std::filesyst
 
 bool start_live(LiveRun& run, const std::vector<std::string>& args,
                 const std::filesystem::path& folder, bool with_input) {
-  ChildSpec spec;
-  spec.args = args;
-  spec.folder = folder;
-  spec.in = with_input ? ChildInput::kPipe : ChildInput::kNull;
-  return start_child_process(run.child, spec);
+  ChildLaunch launch;
+  launch.args = args;
+  launch.folder = folder;
+  launch.in = with_input ? ChildInput::kPipe : ChildInput::kNull;
+  return start_child_process(run.child, launch);
 }
 
 bool send_input(LiveRun& run, const std::string& text) {
