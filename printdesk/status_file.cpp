@@ -35,8 +35,7 @@ int target_of(const char* name) {
 constexpr int kMostTemporaryTries = 100;
 
 std::string temporary_name(StatusFile& status, const char* target) {
-  std::string dot = target[0] == '.' ? "" : ".";
-  return dot + target + "." + std::to_string(platform::process_id()) + "." +
+  return status_temporary_prefix(target) + std::to_string(platform::process_id()) + "." +
          std::to_string(status.temporaries_made.fetch_add(1));
 }
 
@@ -245,6 +244,10 @@ void start_retrying(Printer& printer, StatusFile& status) EXCLUDES(printer.lock,
 }
 
 }  // namespace
+
+std::string status_temporary_prefix(const char* target) {
+  return std::string(target[0] == '.' ? "" : ".") + target + ".";
+}
 
 StatusFile::~StatusFile() {
   MutexLock hold(writers);

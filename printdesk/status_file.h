@@ -86,6 +86,11 @@ struct StatusFile {
   StatusDetails details GUARDED_BY(writers);
 };
 
+// What every temporary name of target's rewrites begins with
+// (".Screen_Interface.txt." for the seven lines); the process's id, a dot
+// and a count follow.
+std::string status_temporary_prefix(const char* target);
+
 // Rewrites the file from the printer's state.
 void Screen_Interface(Printer& printer, StatusFile& status)
     EXCLUDES(printer.lock, status.writers);

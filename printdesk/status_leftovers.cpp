@@ -5,6 +5,8 @@
 
 #include "platform/folder_entries.h"
 #include "platform/process.h"
+#include "printdesk/status_file.h"
+#include "state/status_details_format.h"
 #include "state/status_format.h"
 
 namespace printdesk {
@@ -31,8 +33,8 @@ bool read_number(std::string_view text, long long* value) {
   return true;
 }
 
-// The process id of a name of the form ".Screen_Interface.txt.<pid>.<n>";
-// false for any other name.
+// The process id of a name of the form "<prefix><pid>.<n>"; false for any
+// other name.
 bool temporary_of(std::string_view name, std::string_view prefix, long long* pid) {
   if (!name.starts_with(prefix)) return false;
   std::string_view numbers = name.substr(prefix.size());
@@ -45,14 +47,16 @@ bool temporary_of(std::string_view name, std::string_view prefix, long long* pid
 }  // namespace
 
 int remove_dead_status_temporaries() {
-  const std::string prefix = std::string(".") + kStatusFileName + ".";
   const long long me = platform::process_id();
   int removed = 0;
-  for (const std::string& name : platform::regular_files_named(prefix, kMostLooked)) {
-    long long pid = 0;
-    if (!temporary_of(name, prefix, &pid)) continue;
-    if (pid != me && platform::process_runs(pid)) continue;
-    if (platform::remove_regular_file(name)) ++removed;
+  for (const char* target : {kStatusFileName, kStatusDetailsFileName}) {
+    const std::string prefix = status_temporary_prefix(target);
+    for (const std::string& name : platform::regular_files_named(prefix, kMostLooked)) {
+      long long pid = 0;
+      if (!temporary_of(name, prefix, &pid)) continue;
+      if (pid != me && platform::process_runs(pid)) continue;
+      if (platform::remove_regular_file(name)) ++removed;
+    }
   }
   return removed;
 }

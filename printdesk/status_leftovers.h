@@ -1,9 +1,10 @@
-// The status temporaries (".Screen_Interface.txt.<pid>.<n>",
-// printdesk/status_file.h) that a printdesk ended in the middle of a rewrite
-// left behind: a signal it does not take (SIGKILL, SIGUSR1, ...) or a crash
-// ends it without a chance to remove them. The printdesk that claims the
-// folder next removes them, so none outlives its process for longer than
-// that. Touches files: never called holding a lock.
+// The status temporaries (".Screen_Interface.txt.<pid>.<n>" and
+// ".printdesk-status.json.<pid>.<n>", printdesk/status_file.h) that a
+// printdesk ended in the middle of a rewrite left behind: a signal it does
+// not take (SIGKILL, SIGUSR1, ...) or a crash ends it without a chance to
+// remove them. The printdesk that claims the folder next removes them, so
+// none outlives its process for longer than that. Touches files: never
+// called holding a lock.
 #pragma once
 
 namespace printdesk {

@@ -82,4 +82,20 @@ TEST_F(StatusLeftoversTest, OnlyTheTemporariesOfProcessesGoneAreRemoved) {
   fs::remove(outside);
 }
 
+// The detailed status is rewritten the same way, and left behind the same
+// way by a run that ended in the middle of its rewrite.
+TEST_F(StatusLeftoversTest, TheDetailedStatusTemporariesGoTheSameWay) {
+  const std::string t = ".printdesk-status.json.";
+  const std::string dead = std::to_string(ended_process());
+  const std::string running = std::to_string(getppid());
+  std::vector<std::string> kept = {t + running + ".0", t + dead + ".x",
+                                   "printdesk-status.json." + dead + ".1"};
+  for (const std::string& name : kept) write_file(name, "{}\n");
+  write_file(t + dead + ".1", "{}\n");
+
+  EXPECT_EQ(remove_dead_status_temporaries(), 1);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(entries(), kept);
+}
+
 }  // namespace
