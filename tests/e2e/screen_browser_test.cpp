@@ -88,6 +88,22 @@ class ScreenBrowserTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
+  // printdesk_screen --web for folder_ on a port of its own choosing,
+  // started through first when given (a shell that sets a limit); the
+  // port, or 0 when it did not come to say where it serves.
+  int serve(LiveRun& server, std::vector<std::string> first = {}) {
+    first.insert(first.end(), {kScreen, "--web", "127.0.0.1:0", folder_.string()});
+    if (!start_live(server, first, root_) || !wait_for_output(server, " (Ctrl-C stops)\n")) {
+      return 0;
+    }
+    return port_in(server.out);
+  }
+  // The browser started and showing the page of port under host's name.
+  bool browse(HeadlessBrowser& browser, int port, const std::string& host = "127.0.0.1") {
+    return start_browser(browser, chromium_, root_) &&
+           open_page(browser, "http://" + host + ":" + std::to_string(port) + "/");
+  }
+
   std::string chromium_;
   std::filesystem::path root_;
   std::filesystem::path folder_;
@@ -96,9 +112,7 @@ class ScreenBrowserTest : public ::testing::Test {
 TEST_F(ScreenBrowserTest, ThePageFollowsTheStatusWithoutReloading) {
   replace_file(folder_, kStatus, "97\n299310\n<b>x</b>\n1\n0\nuserB\n3\n", kWritten);
   LiveRun server;
-  ASSERT_TRUE(start_live(server, {kScreen, "--web", "127.0.0.1:0", folder_.string()}, root_));
-  ASSERT_TRUE(wait_for_output(server, " (Ctrl-C stops)\n")) << server.out;
-  int port = port_in(server.out);
+  int port = serve(server);
   ASSERT_GT(port, 0) << server.out;
 
   // Streams whose readers read nothing, as many as once took every place.
@@ -109,9 +123,7 @@ TEST_F(ScreenBrowserTest, ThePageFollowsTheStatusWithoutReloading) {
   }
 
   HeadlessBrowser browser;
-  ASSERT_TRUE(start_browser(browser, chromium_, root_));
-  ASSERT_TRUE(open_page(browser, "http://127.0.0.1:" + std::to_string(port) + "/"))
-      << browser_log(browser);
+  ASSERT_TRUE(browse(browser, port)) << browser_log(browser);
 
   ASSERT_EQ(evaluate_until(browser, text_of("paper-amount"), "97", 10000), "97")
       << browser_log(browser);
@@ -168,11 +180,7 @@ TEST_F(ScreenBrowserTest, ThePageFollowsTheStatusWithoutReloading) {
 TEST_F(ScreenBrowserTest, TurnedAwayFromAStreamThePageAsks) {
   replace_file(folder_, kStatus, "97\n299310\nuserA\n1\n0\nuserB\n3\n", kWritten);
   LiveRun server;
-  ASSERT_TRUE(start_live(server, {"/bin/sh", "-c", "ulimit -n 64 && exec \"$0\" \"$@\"", kScreen,
-                                  "--web", "127.0.0.1:0", folder_.string()},
-                         root_));
-  ASSERT_TRUE(wait_for_output(server, " (Ctrl-C stops)\n")) << server.out;
-  int port = port_in(server.out);
+  int port = serve(server, {"/bin/sh", "-c", "ulimit -n 64 && exec \"$0\" \"$@\""});
   ASSERT_GT(port, 0) << server.out;
   std::vector<std::unique_ptr<EventStream>> streams;
   for (bool refused = false; !refused && streams.size() < 100;) {
@@ -184,9 +192,7 @@ TEST_F(ScreenBrowserTest, TurnedAwayFromAStreamThePageAsks) {
   streams.pop_back();
 
   HeadlessBrowser browser;
-  ASSERT_TRUE(start_browser(browser, chromium_, root_));
-  ASSERT_TRUE(open_page(browser, "http://localhost:" + std::to_string(port) + "/"))
-      << browser_log(browser);
+  ASSERT_TRUE(browse(browser, port, "localhost")) << browser_log(browser);
   ASSERT_EQ(evaluate_until(browser, text_of("paper-amount"), "97", 10000), "97")
       << browser_log(browser);
   replace_file(folder_, kStatus, "7\n299000\nuserA\n1\n1\nnotexist\n0\n", kWritten + 60);
@@ -214,14 +220,10 @@ TEST_F(ScreenBrowserTest, ThePageShowsTheQueueTheProgressAndTheLastJobs) {
   StandIn printdesk;
   ASSERT_TRUE(start_stand_in(printdesk, folder_));
   LiveRun server;
-  ASSERT_TRUE(start_live(server, {kScreen, "--web", "127.0.0.1:0", folder_.string()}, root_));
-  ASSERT_TRUE(wait_for_output(server, " (Ctrl-C stops)\n")) << server.out;
-  int port = port_in(server.out);
+  int port = serve(server);
   ASSERT_GT(port, 0) << server.out;
   HeadlessBrowser browser;
-  ASSERT_TRUE(start_browser(browser, chromium_, root_));
-  ASSERT_TRUE(open_page(browser, "http://127.0.0.1:" + std::to_string(port) + "/"))
-      << browser_log(browser);
+  ASSERT_TRUE(browse(browser, port)) << browser_log(browser);
   ASSERT_TRUE(set_viewport(browser, 390, 844));
   ASSERT_EQ(evaluate_until(browser, "document.body.dataset.details", "yes", 10000), "yes")
       << browser_log(browser);
@@ -303,14 +305,10 @@ TEST_F(ScreenBrowserTest, BesidePrintdeskTheQueueAdvancesAndAKillIsNoPrinting) {
   replace_file(folder_, "report.txt", job_text(15, "report line"));  // 2 pages
   replace_file(folder_, "notes.txt", job_text(45, "notes line"));    // 5 pages
   LiveRun server;
-  ASSERT_TRUE(start_live(server, {kScreen, "--web", "127.0.0.1:0", folder_.string()}, root_));
-  ASSERT_TRUE(wait_for_output(server, " (Ctrl-C stops)\n")) << server.out;
-  int port = port_in(server.out);
+  int port = serve(server);
   ASSERT_GT(port, 0) << server.out;
   HeadlessBrowser browser;
-  ASSERT_TRUE(start_browser(browser, chromium_, root_));
-  ASSERT_TRUE(open_page(browser, "http://127.0.0.1:" + std::to_string(port) + "/"))
-      << browser_log(browser);
+  ASSERT_TRUE(browse(browser, port)) << browser_log(browser);
   ASSERT_TRUE(set_viewport(browser, 390, 844));
 
   LiveRun desk;
