@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/folder_entries.h"
+#include "platform/posix/entry_name.h"
 
 namespace printdesk::platform {
 
@@ -28,6 +29,9 @@ std::vector<std::string> regular_files_named(std::string_view prefix, std::size_
 }
 
 bool remove_regular_file(const std::string& name) {
+  // An entry of the working folder only: a name with a path would reach
+  // through folders, and links, outside it.
+  if (!is_entry_name(name)) return false;
   struct stat info {};
   if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   // unlink takes the entry away and never follows it: were a link put in its
