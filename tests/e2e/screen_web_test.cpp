@@ -636,7 +636,10 @@ TEST_F(ScreenWebTest, AFloodOfConnectionsHidesNoChange) {
   HttpAnswer after = ask(port, get_request("/status.json"));
   EXPECT_NE(after.body.find("\"status\":\"ok\""), std::string::npos) << after.body;
   EXPECT_NE(after.body.find("\"paper\":96,"), std::string::npos) << after.body;
-  wait_for_event_text(events, "\"paper\":96,", 500);
+  // One more state, so that every event sent before it is in the stream's
+  // text once it comes.
+  replace_file(folder_, kStatus, "95\n299100\nuserA\n1\n0\nnotexist\n0\n", kWritten + 2);
+  EXPECT_TRUE(wait_for_event_text(events, "\"paper\":95,", 2000)) << events.text;
   EXPECT_EQ(events.text.find("\"status\":\"unreadable\""), std::string::npos) << events.text;
   EXPECT_EQ(stop_live(run, SIGTERM), 0);
 }

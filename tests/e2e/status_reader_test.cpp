@@ -63,7 +63,13 @@ class StatusReader {
   StatusReader(const StatusReader&) = delete;
   StatusReader& operator=(const StatusReader&) = delete;
 
-  bool holding() const { return holding_; }
+  // Whether the hold stands: the descriptor still open, or the holding
+  // program still running (it lets go only as it ends).
+  bool holding() {
+    if (!holding_) return false;
+    if (holder_ == nullptr) return fcntl(descriptor_, F_GETFD) != -1;
+    return holder_->wait_exit_unread(0) == -2;
+  }
   // Returns once the file is let go of.
   bool let_go() {
     if (!holding_) return false;

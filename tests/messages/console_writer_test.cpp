@@ -4,6 +4,7 @@
 // nobody reads takes no further request.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,7 +46,14 @@ TEST(ConsoleWriterTest, TheConsoleThreadGoesOnOnlyOnceItsOwnTextIsWritten) {
       returned.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
   std::string got;
   char buffer[65536];
+  // Read for at most 10 s: a writer that lost bytes would leave the read
+  // waiting for them.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (got.size() < before.size() + own.size()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{pipe_ends[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
     ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
