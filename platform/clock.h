@@ -12,6 +12,8 @@ namespace printdesk::platform {
 bool local_time(std::tm* out);
 // Microseconds on a clock that only moves forward, from an arbitrary start.
 long long steady_us();
+// Milliseconds on the same clock.
+inline long long steady_ms() { return steady_us() / 1000; }
 // Sleeps at least the time asked (nothing for 0 or less).
 void sleep_us(long long us);
 inline void sleep_ms(int ms) { sleep_us(ms * 1000LL); }

@@ -10,9 +10,6 @@
 
 namespace printdesk::platform {
 
-// Milliseconds on steady_us's clock, from an arbitrary start.
-inline long long steady_ms() { return steady_us() / 1000; }
-
 // How long the display waits out an interval of ms milliseconds.
 int panel_interval_ms(int ms);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "printdesk/status_news.h"
 #include "printing/measure.h"
 #include "state/details_notes.h"
 #include "text/utf8.h"
@@ -369,17 +370,10 @@ std::string rewrite_status_details(StatusDetails& details, const StatusSnapshot&
                                    const ReplaceStatus& replace) {
   Forecast forecast = foretell(forecast_input(snap, details.recent));
   remember_needs(details, snap);
-  int failure = replace(kStatusDetailsFileName, status_details_text(snap, forecast));
+  int failure = replace(status_details_text(snap, forecast));
   // No display is to take the last good one for the present.
   if (failure != 0) platform::remove_file(kStatusDetailsFileName);
-  bool now_failing = failure != 0;
-  if (now_failing == details.failing) return "";
-  details.failing = now_failing;
-  if (now_failing) {
-    return std::string("The status file ") + kStatusDetailsFileName + " cannot be written (" +
-           platform::error_text(failure) + "); printing goes on without it\n";
-  }
-  return std::string("The status file ") + kStatusDetailsFileName + " is written again\n";
+  return failing_news(&details.failing, kStatusDetailsFileName, failure != 0, failure);
 }
 
 }  // namespace printdesk

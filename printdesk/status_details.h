@@ -41,9 +41,9 @@ ForecastInput forecast_input(const StatusSnapshot& snap, const std::vector<Recen
 // kStatusDetailsMostBytes.
 std::string status_details_text(const StatusSnapshot& snap, const Forecast& forecast);
 
-// replace(name, text) puts text in place under name and returns 0, or the
-// errno of the step that failed.
-using ReplaceStatus = std::function<int(const char* name, const std::string& text)>;
+// replace(text) puts text in place as the detailed status and returns 0, or
+// the errno of the step that failed.
+using ReplaceStatus = std::function<int(const std::string& text)>;
 
 // Rewrites the file from snap (taken detailed); returns what standard error
 // is to be told, or "".

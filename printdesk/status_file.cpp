@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "printdesk/status_details.h"
+#include "printdesk/status_news.h"
 #include "printdesk/status_snapshot.h"
 #include "state/say.h"
 
@@ -22,11 +23,6 @@ constexpr int kSevenLines = static_cast<int>(StatusTarget::kSevenLines);
 
 const char* target_name(int target) {
   return target == kSevenLines ? kStatusFileName : kStatusDetailsFileName;
-}
-
-int target_of(const char* name) {
-  return std::string(name) == kStatusFileName ? kSevenLines
-                                              : static_cast<int>(StatusTarget::kDetails);
 }
 
 // Temporaries are ".Screen_Interface.txt.<pid>.<n>" (".<the file's
@@ -172,13 +168,7 @@ std::string change_in_failing(StatusFile& status, int failure) REQUIRES(status.w
   if (failure == kHeld && !pending.temporary.empty()) {
     now_failing = status.failing || Clock::now() - pending.behind_since >= kUntoldHold;
   }
-  if (now_failing == status.failing) return "";
-  status.failing = now_failing;
-  if (now_failing) {
-    return std::string("The status file ") + kStatusFileName + " cannot be written (" +
-           platform::error_text(failure) + "); printing goes on without it\n";
-  }
-  return std::string("The status file ") + kStatusFileName + " is written again\n";
+  return failing_news(&status.failing, kStatusFileName, now_failing, failure);
 }
 
 // Tries the pending rewrites again on the calling thread, backing off,
@@ -271,9 +261,10 @@ void Screen_Interface(Printer& printer, StatusFile& status) {
     // keeps it pending like the seven lines, and no failure to tell.
     if (status.keeps_details) {
       news = rewrite_status_details(status.details, snap,
-                                    [&status](const char* name, const std::string& text) {
+                                    [&status](const std::string& text) {
                                       status.writers.assert_held();
-                                      int failure = replace_status(status, target_of(name), text);
+                                      int failure = replace_status(
+                                          status, static_cast<int>(StatusTarget::kDetails), text);
                                       return failure == kHeld ? 0 : failure;
                                     });
     }

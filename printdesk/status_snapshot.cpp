@@ -1,13 +1,13 @@
 #include "printdesk/status_snapshot.h"
 
+#include "platform/clock.h"
 #include "state/details_notes.h"
 
 namespace printdesk {
 
 StatusSnapshot take_status_snapshot(Printer& printer, WaitingSheets& sheets, bool detailed) {
   StatusSnapshot snap;
-  snap.detailed = detailed;
-  if (detailed) snap.now_ms = steady_now_ms();
+  if (detailed) snap.now_ms = platform::steady_ms();
   {
     MutexLock hold(printer.lock);
     snap.paper = whole_units(printer.ink_paper_data[0]);

@@ -35,7 +35,6 @@ struct StatusSnapshot {
   int next_sheets = 0;  // the need of next_file, 0 when no job waits
 
   // The detailed status's, when asked for.
-  bool detailed = false;
   long long now_ms = 0;
   std::vector<QueuedJob> queue;  // rows 0 to size - 1
   HeadJob head_job = HeadJob::kNotStarted;

@@ -1,5 +1,6 @@
 #include "printing/job_launch.h"
 
+#include "platform/clock.h"
 #include "platform/threads.h"
 #include "printing/job_queue.h"
 #include "state/details_notes.h"
@@ -47,7 +48,7 @@ void wait_for_job_threads(Printer& printer) {
 
 QueueAttempt queue_job(Printer& printer, const PrintRequest& request) {
   QueueAttempt attempt;
-  long long now = steady_now_ms();
+  long long now = platform::steady_ms();
   MutexLock hold(printer.lock);
   attempt.ahead = printer.arraysize;
   attempt.queued = push_Queue(printer, request) == 1;

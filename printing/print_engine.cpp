@@ -45,7 +45,7 @@ void read_naming_time(Printer& printer, std::tm* time) EXCLUDES(printer.lock) {
 // or when a signal is ending the process, which leaves the queue as the
 // signal thread reported it.
 bool take_next_job(Printer& printer, PrintRequest* job) EXCLUDES(printer.lock) {
-  long long now = steady_now_ms();
+  long long now = platform::steady_ms();
   MutexLock hold(printer.lock);
   if (printer.shutting_down) return false;
   if (printer.arraysize == 0) {
@@ -83,7 +83,7 @@ void tell(Printer& printer, JobEnding& ending, const std::string& text) EXCLUDES
 // The worker is done with the job in row 0. Not while a signal is ending the
 // process: its report still counts the job as unprinted or incomplete.
 void finish_head_job(Printer& printer, const JobEnding& ending) EXCLUDES(printer.lock) {
-  long long now = steady_now_ms();
+  long long now = platform::steady_ms();
   MutexLock hold(printer.lock);
   if (printer.shutting_down) return;
   printer.head_job = HeadJob::kFinished;
@@ -99,7 +99,7 @@ JobMeasure measure_with_stop(Printer& printer, const platform::File& source)
     printer.admission_measure_under_way = printer.Stop_Signal == 0;
   }
   JobMeasure need = measure_for_admission(printer, source);
-  long long now = steady_now_ms();
+  long long now = platform::steady_ms();
   MutexLock hold(printer.lock);
   printer.admission_measure_under_way = false;
   if (!need.stopped && !need.unreadable) {

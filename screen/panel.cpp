@@ -539,9 +539,4 @@ std::string render_panel(const StatusReading& reading, const DetailedStatus* det
   return emit(lines, style);
 }
 
-std::string render_panel(const StatusReading& reading, Presence printdesk,
-                         const std::string& folder, const PanelStyle& style) {
-  return render_panel(reading, nullptr, printdesk, folder, style);
-}
-
 }  // namespace printdesk

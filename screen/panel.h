@@ -33,8 +33,4 @@ struct PanelStyle {
 std::string render_panel(const StatusReading& reading, const DetailedStatus* details,
                          Presence printdesk, const std::string& folder, const PanelStyle& style);
 
-// The seven lines alone.
-std::string render_panel(const StatusReading& reading, Presence printdesk,
-                         const std::string& folder, const PanelStyle& style);
-
 }  // namespace printdesk

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-
 namespace printdesk {
 namespace {
 
@@ -24,8 +22,6 @@ void keep_ended(Printer& printer, EndedJob ended) REQUIRES(printer.lock) {
 }
 
 }  // namespace
-
-long long steady_now_ms() { return platform::steady_us() / 1000; }
 
 std::string kept_name(const std::string& name) {
   // A character that begins within the bytes shown ends within 3 more.

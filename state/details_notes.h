@@ -3,7 +3,7 @@
 // of a job, the end of its admission measure, each page's charge, the job's
 // end, each refill step, a queuing attempt), so nothing takes the lock any
 // more often for them, and none reads a clock or a file: the moment is read
-// before the step (steady_now_ms) and handed in.
+// before the step (platform::steady_ms) and handed in.
 #pragma once
 
 #include <string>
@@ -12,10 +12,6 @@
 #include "state/printer_details.h"
 
 namespace printdesk {
-
-// The steady clock now, in milliseconds, for the notes' moments; never read
-// holding the printer's lock.
-long long steady_now_ms();
 
 // What the details keep of a name: as much as the detailed status shows
 // (kLongestDetailsName bytes, whole characters), so twenty jobs' names never

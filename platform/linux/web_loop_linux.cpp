@@ -67,7 +67,7 @@ bool wait_web_loop(WebLoop& loop, int timeout_ms, std::vector<WebReady>* ready) 
     }
     WebReady one;
     one.token = event.data.ptr;
-    one.readable = (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) != 0;
+    one.readable = (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
     one.writable = (event.events & EPOLLOUT) != 0;
     ready->push_back(one);
   }

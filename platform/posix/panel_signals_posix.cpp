@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/panel_signals.h"
+#include "platform/posix/descriptor_flags.h"
 #include "platform/posix/panel_signal_set.h"
 #include "platform/posix/wait_sources.h"
 
@@ -26,12 +27,6 @@ void note_signal(int signo) {
   errno = saved;
 }
 
-bool set_flags(int fd) {
-  int status = ::fcntl(fd, F_GETFL);
-  return status >= 0 && ::fcntl(fd, F_SETFL, status | O_NONBLOCK) == 0 &&
-         ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
-}
-
 }  // namespace
 
 struct PanelSignals::Source {
@@ -46,7 +41,7 @@ bool take_panel_signals(PanelSignals& signals) {
   ::signal(SIGPIPE, SIG_IGN);
   int ends[2];
   if (::pipe(ends) != 0) return false;
-  if (!set_flags(ends[0]) || !set_flags(ends[1])) {
+  if (!make_non_blocking(ends[0]) || !make_non_blocking(ends[1])) {
     ::close(ends[0]);
     ::close(ends[1]);
     return false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "platform/posix/descriptor_flags.h"
 #include "platform/web_loop.h"
 
 namespace printdesk::platform {
@@ -27,13 +28,6 @@ struct WebLoop::State {
 
 namespace {
 
-bool non_blocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  int fd_flags = ::fcntl(fd, F_GETFD);
-  return fd_flags >= 0 && ::fcntl(fd, F_SETFD, fd_flags | FD_CLOEXEC) == 0;
-}
-
 short events_of(bool read, bool write) {
   return static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
 }
@@ -49,7 +43,7 @@ bool open_web_loop(WebLoop& loop) {
   if (::pipe(ends) != 0) return false;
   state->wake_read = ends[0];
   state->wake_write = ends[1];
-  if (!non_blocking(ends[0]) || !non_blocking(ends[1])) return false;
+  if (!make_non_blocking(ends[0]) || !make_non_blocking(ends[1])) return false;
   state->wanted.push_back(pollfd{ends[0], POLLIN, 0});
   state->tokens.push_back(nullptr);
   loop.state = std::move(state);

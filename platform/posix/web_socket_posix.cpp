@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/descriptor_flags.h"
 #include "platform/web_socket.h"
 
 namespace printdesk::platform {
@@ -19,13 +20,6 @@ namespace {
 // Far beyond what the server keeps open: a hard limit of "no limit" is
 // not taken at its word.
 constexpr rlim_t kMostDescriptors = 1 << 20;
-
-bool make_non_blocking(int socket) {
-  int flags = ::fcntl(socket, F_GETFL);
-  if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  int fd_flags = ::fcntl(socket, F_GETFD);
-  return fd_flags >= 0 && ::fcntl(socket, F_SETFD, fd_flags | FD_CLOEXEC) == 0;
-}
 
 bool out_of_descriptors(int error) {
   return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;

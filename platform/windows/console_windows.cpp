@@ -98,8 +98,8 @@ bool write_whole(DWORD which, std::string_view text) {
   return write_console(out, console_lines(whole));
 }
 
-// The console's reader, for the handle it reads (a test may put another in
-// the place of standard input).
+// The console's reader, for the handle it reads (standard input's handle
+// may be replaced while the process runs, SetStdHandle).
 struct ConsoleReader {
   HANDLE handle = nullptr;
   ConsoleInputText text;

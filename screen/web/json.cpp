@@ -243,11 +243,6 @@ std::string state_json(const StatusReading& reading, const DetailedStatus* detai
   return out + "}";
 }
 
-std::string state_json(const StatusReading& reading, Presence printdesk,
-                       const std::string& folder) {
-  return state_json(reading, nullptr, printdesk, folder);
-}
-
 std::string stamped_json(const std::string& state, std::time_t now) {
   std::string rest = state.size() > 1 ? state.substr(1) : "}";
   return "{\"now\":" + number(now) + (rest == "}" ? "" : ",") + rest;

@@ -34,10 +34,6 @@ std::string json_string(const std::string& text);
 std::string state_json(const StatusReading& reading, const DetailedStatus* details,
                        Presence printdesk, const std::string& folder);
 
-// The seven lines alone.
-std::string state_json(const StatusReading& reading, Presence printdesk,
-                       const std::string& folder);
-
 // state (an object from state_json) with the time it is sent, "now", first.
 std::string stamped_json(const std::string& state, std::time_t now);
 

@@ -50,7 +50,7 @@ struct Connection {
   std::list<Connection>::iterator self;
 };
 
-// What the descriptors allow, and the intervals (scaled in test builds).
+// What the descriptors allow, and the intervals as the seam gives them.
 struct Bounds {
   std::size_t connections = 0;
   std::size_t streams = 0;

@@ -112,7 +112,11 @@ int terminal_columns(const std::string& text) {
   int count = 0;
   for (std::size_t at = 0; at < text.size();) {
     unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 1;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
       code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
@@ -213,12 +217,14 @@ TEST(ScreenPanelDetailsTest, TheWidthsOnceBrokenKeepTheirLines) {
                            "\x80\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80";
   PanelStyle style;
   style.width = 24;
-  std::vector<std::string> at24 = panel_lines(render_panel(
-      reading_of(97, 299310, name, true, false, "userB", 3), Presence::kRunning, "/d", style));
+  std::vector<std::string> at24 =
+      panel_lines(render_panel(reading_of(97, 299310, name, true, false, "userB", 3), nullptr,
+                               Presence::kRunning, "/d", style));
   EXPECT_EQ(at24[5], "head   " + name.substr(0, 7 * 3) + "...");  // 7 syllables, 14 columns
   style.width = 16;
-  std::vector<std::string> at16 = panel_lines(render_panel(
-      reading_of(97, 299310, "userA", true, false, "userB", 3), Presence::kRunning, "/d", style));
+  std::vector<std::string> at16 =
+      panel_lines(render_panel(reading_of(97, 299310, "userA", true, false, "userB", 3), nullptr,
+                               Presence::kRunning, "/d", style));
   EXPECT_EQ(at16[6], "next   userB");
   EXPECT_EQ(at16[2], "paper   97 / 100");
   EXPECT_EQ(at16[3], "ink 99%");

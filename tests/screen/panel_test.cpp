@@ -52,7 +52,11 @@ int columns(const std::string& line) {
 bool is_whole_utf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t length = c < 0x80         ? 1
+                         : (c >> 5) == 6  ? 2
+                         : (c >> 4) == 14 ? 3
+                         : (c >> 3) == 30 ? 4
+                                          : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -66,7 +70,7 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
   PanelStyle style;
   style.colour = true;
   style.footer = "q or Ctrl-C leaves";
-  EXPECT_EQ(render_panel(reading_of(5, 200000, "userA", true, false, "userB", 2),
+  EXPECT_EQ(render_panel(reading_of(5, 200000, "userA", true, false, "userB", 2), nullptr,
                          Presence::kRunning, "desk", style),
             "\x1b[1mprintdesk in \x1b[0m\x1b[1mdesk\x1b[0m\n"
             "printdesk is running; status " + as_of() + "\n"
@@ -79,7 +83,7 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
             "\n"
             "q or Ctrl-C leaves\n");
   std::string stopping = render_panel(reading_of(50, 100, "userA", true, true, "notexist", 0),
-                                      Presence::kAbsent, "desk", style);
+                                      nullptr, Presence::kAbsent, "desk", style);
   EXPECT_NE(stopping.find("\x1b[1;31mprintdesk is not running in this folder; last state " +
                           as_of() + "\x1b[0m\n"),
             std::string::npos)
@@ -96,7 +100,7 @@ TEST(ScreenPanelTest, ColoursMarkLowStockTheStateAndTheHeader) {
 
   StatusReading bad;
   bad.kind = StatusKind::kUnreadable;
-  EXPECT_EQ(render_panel(bad, Presence::kUnknown, "desk", style),
+  EXPECT_EQ(render_panel(bad, nullptr, Presence::kUnknown, "desk", style),
             "\x1b[1;31munreadable status\x1b[0m in desk\n"
             "\nq or Ctrl-C leaves\n");
 }
@@ -117,7 +121,7 @@ TEST(ScreenPanelTest, EveryLineFitsEveryWidth) {
         PanelStyle style;
         style.width = width;
         style.footer = "q or Ctrl-C leaves";
-        std::string text = render_panel(reading, printdesk, folder, style);
+        std::string text = render_panel(reading, nullptr, printdesk, folder, style);
         EXPECT_TRUE(is_whole_utf8(text)) << width << "\n" << text;
         for (const std::string& line : lines_of(text)) {
           EXPECT_LE(columns(line), width) << width << "\n" << text;
@@ -132,7 +136,7 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
   style.width = 30;
   std::string text = render_panel(
       reading_of(80, 300000, "a-user-name-that-goes-on-and-on", false, false,
-                 "\xc3\xa9l\xc3\xa8ve-\xc3\xa9tudiante-longue", 4),
+                 "\xc3\xa9l\xc3\xa8ve-\xc3\xa9tudiante-longue", 4), nullptr,
       Presence::kRunning, "/home/someone/deep/folder/desk", style);
   EXPECT_EQ(text,
             "printdesk in ...ep/folder/desk\n"
@@ -145,13 +149,13 @@ TEST(ScreenPanelTest, NarrowTerminalsKeepTheStartOfNamesAndTheEndOfFolders) {
 
   style.width = 50;
   std::string wider = render_panel(reading_of(80, 300000, "u", false, false, "notexist", 0),
-                                   Presence::kRunning, "desk", style);
+                                   nullptr, Presence::kRunning, "desk", style);
   EXPECT_EQ(lines_of(wider)[2], "paper  [###########...]   80 / 100 sheets");
 }
 
 TEST(ScreenPanelTest, WithoutAWidthNothingIsCut) {
   std::string name(500, 'n');
-  std::string text = render_panel(reading_of(1, 1, name, false, false, name, 1),
+  std::string text = render_panel(reading_of(1, 1, name, false, false, name, 1), nullptr,
                                   Presence::kAbsent, std::string(300, 'f'), PanelStyle{});
   EXPECT_EQ(lines_of(text)[0], "printdesk in " + std::string(300, 'f'));
   EXPECT_EQ(lines_of(text)[5], "head   " + name);
@@ -189,7 +193,7 @@ TEST_P(ScreenPanelTextTest, SaysTheStateAndWhetherPrintdeskRuns) {
   if (std::size_t at = expected.find("%T"); at != std::string::npos) {
     expected.replace(at, 2, written_time());
   }
-  EXPECT_EQ(render_panel(reading, c.printdesk, "/d", style), expected);
+  EXPECT_EQ(render_panel(reading, nullptr, c.printdesk, "/d", style), expected);
 }
 
 const std::string kStock =
@@ -250,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::string presence_at(Presence printdesk, int width) {
   PanelStyle style;
   style.width = width;
-  return lines_of(render_panel(reading_of(50, 150000, "userA", false, false, "", 0), printdesk,
-                               "/d", style))[1];
+  return lines_of(render_panel(reading_of(50, 150000, "userA", false, false, "", 0), nullptr,
+                               printdesk, "/d", style))[1];
 }
 
 // However narrow the terminal, the time the file was written stays whole
@@ -322,7 +326,7 @@ class ScreenPrintableTest : public ::testing::TestWithParam<NameCase> {};
 TEST_P(ScreenPrintableTest, ReachesTheTerminalOnlyAsText) {
   const NameCase& c = GetParam();
   std::string text = render_panel(reading_of(100, 300000, c.given, false, false, "notexist", 0),
-                                  Presence::kRunning, c.given, PanelStyle{});
+                                  nullptr, Presence::kRunning, c.given, PanelStyle{});
   std::vector<std::string> lines = lines_of(text);
   EXPECT_EQ(lines[0], "printdesk in " + c.shown);
   EXPECT_EQ(lines[5], "head   " + c.shown);

@@ -54,17 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Escape{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
                       Escape{"Markup", "<b>x</b>&", "\"\\u003cb\\u003ex\\u003c/b\\u003e\\u0026\""},
                       Escape{"ClosingScript", "</script>", "\"\\u003c/script\\u003e\""},
-                      Escape{"Controls", std::string("a\x01\n\x7f", 4), "\"a\\u0001\\u000a\\u007f\""},
+                      Escape{"Controls", std::string("a\x01\n\x7f", 4),
+                             "\"a\\u0001\\u000a\\u007f\""},
                       Escape{"Utf8Kept", "\xc3\xa9l\xc3\xa8ve", "\"\xc3\xa9l\xc3\xa8ve\""}),
     case_name<Escape>);
 
 TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
   std::string time = clock_time(kWritten);
-  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), Presence::kRunning,
-                       "/tmp/desk"),
+  EXPECT_EQ(state_json(reading_of(5, 29999, "userA", true, false, "userB", 1), nullptr,
+                       Presence::kRunning, "/tmp/desk"),
             "{\"folder\":\"/tmp/desk\",\"status\":\"ok\",\"running\":true,\"as_of\":1700000000,"
-            "\"as_of_time\":\"" + time + "\",\"presence\":\"printdesk is running; status as of " +
-                time +
+            "\"as_of_time\":\"" +
+                time + "\",\"presence\":\"printdesk is running; status as of " + time +
                 "\",\"paper\":5,\"ink\":29999,\"head_user\":\"userA\",\"printing\":true,"
                 "\"stopping\":false,\"next_user\":\"userB\",\"next_sheets\":1,"
                 "\"state\":\"printing\",\"state_text\":\"printing\",\"paper_low\":true,"
@@ -73,8 +74,8 @@ TEST(WebJsonTest, AReadingAsTheStatusPageGivesIt) {
 }
 
 TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
-  std::string json = state_json(reading_of(10, 30000, "", true, true, "", 0), Presence::kUnknown,
-                                "desk");
+  std::string json =
+      state_json(reading_of(10, 30000, "", true, true, "", 0), nullptr, Presence::kUnknown, "desk");
   EXPECT_NE(json.find("\"running\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"head_user\":null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"next_user\":null,\"next_sheets\":0,\"state\":\"stopping\","
@@ -89,7 +90,7 @@ TEST(WebJsonTest, NoneStoppingAndUnknownPresence) {
 TEST(WebJsonTest, NamesAsThePanelShowsThem) {
   std::string json = state_json(
       reading_of(50, 150000, std::string("<img src=x onerror=alert(1)>\x1b[2J", 32), false, false,
-                 "\xff\xfe\xc3", 2),
+                 "\xff\xfe\xc3", 2), nullptr,
       Presence::kAbsent, "f\x01<der>");
   EXPECT_NE(json.find("\"head_user\":\"\\u003cimg src=x onerror=alert(1)\\u003e?[2J\""),
             std::string::npos)
@@ -101,7 +102,7 @@ TEST(WebJsonTest, NamesAsThePanelShowsThem) {
 
 TEST(WebJsonTest, NoReadingGivesNullValues) {
   StatusReading missing;
-  EXPECT_EQ(state_json(missing, Presence::kAbsent, "desk"),
+  EXPECT_EQ(state_json(missing, nullptr, Presence::kAbsent, "desk"),
             "{\"folder\":\"desk\",\"status\":\"missing\",\"running\":false,\"as_of\":null,"
             "\"as_of_time\":null,\"presence\":\"printdesk is not running in this folder\","
             "\"paper\":null,\"ink\":null,\"head_user\":null,\"printing\":null,"
@@ -110,7 +111,7 @@ TEST(WebJsonTest, NoReadingGivesNullValues) {
             "\"ink_capacity\":300000,\"details\":null}");
   StatusReading unreadable;
   unreadable.kind = StatusKind::kUnreadable;
-  std::string json = state_json(unreadable, Presence::kUnknown, "desk");
+  std::string json = state_json(unreadable, nullptr, Presence::kUnknown, "desk");
   EXPECT_NE(json.find("\"status\":\"unreadable\",\"running\":null,\"as_of\":null"),
             std::string::npos)
       << json;
@@ -266,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without details (an older printdesk, or only the status file) the seven
 // lines stand alone, and a gone printdesk says whose job it left.
 TEST(WebJsonDetailsTest, TheSevenLinesAlone) {
-  std::string json = state_json(sample_seven(), Presence::kAbsent, "/d");
+  std::string json = state_json(sample_seven(), nullptr, Presence::kAbsent, "/d");
   EXPECT_NE(json.find("\"state\":\"stopped\",\"state_text\":\"printdesk stopped while printing "
                       "userA's job, at " + clock_time(kWritten) + "\""),
             std::string::npos)
@@ -344,7 +345,7 @@ TEST(WebJsonDetailsTest, BoundedWhateverTheFilesHold) {
   // does not fit whole.
   std::string accents;
   for (int i = 0; i < 200; ++i) accents += "\xc3\xa9";
-  std::string cut = state_json(reading_of(97, 299310, accents, true, false, "", 0),
+  std::string cut = state_json(reading_of(97, 299310, accents, true, false, "", 0), nullptr,
                                Presence::kRunning, "/d");
   EXPECT_NE(cut.find("\"head_user\":\"" + accents.substr(0, 254) + "\""), std::string::npos) << cut;
 }
@@ -437,7 +438,8 @@ class WebHeadTest : public ::testing::TestWithParam<HeadCase> {};
 
 std::string header_lines(int count, std::size_t size) {
   std::string lines;
-  for (int i = 0; i < count; ++i) lines += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
+  for (int i = 0; i < count; ++i)
+    lines += "X-" + std::to_string(i) + ": " + std::string(size, 'v') + "\r\n";
   return lines;
 }
 
@@ -481,29 +483,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeadCase{"Get", kGet + "\r\n", HeadVerdict::kWhole, 0, "/status.json", "127.0.0.1:8631"},
         HeadCase{"BareLineEnds", "GET / HTTP/1.1\nHost: h\n\n", HeadVerdict::kWhole, 0, "/", "h"},
-        HeadCase{"Query", "GET /status.json?x=<b> HTTP/1.1\r\nHost: h\r\n\r\n",
-                 HeadVerdict::kWhole, 0, "/status.json", "h"},
+        HeadCase{"Query", "GET /status.json?x=<b> HTTP/1.1\r\nHost: h\r\n\r\n", HeadVerdict::kWhole,
+                 0, "/status.json", "h"},
         HeadCase{"HostInAnyCaseAndBlanks", "GET / HTTP/1.1\r\nhOsT: \t h:1 \t\r\n\r\n",
                  HeadVerdict::kWhole, 0, "/", "h:1"},
-        HeadCase{"TargetNamesItsServer",
-                 "GET http://evil.example:8631/status.json?a HTTP/1.1\r\nHost: 127.0.0.1:8631\r\n\r\n",
-                 HeadVerdict::kWhole, 0, "/status.json", "evil.example:8631"},
+        HeadCase{
+            "TargetNamesItsServer",
+            "GET http://evil.example:8631/status.json?a HTTP/1.1\r\nHost: 127.0.0.1:8631\r\n\r\n",
+            HeadVerdict::kWhole, 0, "/status.json", "evil.example:8631"},
         HeadCase{"TargetNamesOnlyItsServer", "GET HTTP://h:1 HTTP/1.1\r\n\r\n", HeadVerdict::kWhole,
                  0, "/", "h:1"},
         HeadCase{"EmptyLinesBefore", "\r\n\r\n" + kGet + "\r\n", HeadVerdict::kWhole, 0,
                  "/status.json", "127.0.0.1:8631"},
         HeadCase{"Http10WithoutHost", "GET / HTTP/1.0\r\n\r\n", HeadVerdict::kWhole, 0, "/", ""},
-        HeadCase{"BodyAfterTheHeadIgnored", kGet + "Content-Length: 5\r\n\r\nhello", HeadVerdict::kWhole,
-                 0, "/status.json", "127.0.0.1:8631"},
-        HeadCase{"NotYetWhole", kGet, HeadVerdict::kMore, 0, "", ""},
-        HeadCase{"ManyRangesFit", kGet + "Range: bytes=" + [] {
-                   std::string ranges;
-                   for (int i = 0; i < 2700; ++i) ranges += "0-,";
-                   return ranges;
-                 }() + "\r\n\r\n",
+        HeadCase{"BodyAfterTheHeadIgnored", kGet + "Content-Length: 5\r\n\r\nhello",
                  HeadVerdict::kWhole, 0, "/status.json", "127.0.0.1:8631"},
-        HeadCase{"NoHost", "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
-        HeadCase{"TwoHosts", kGet + "Host: evil.example\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
+        HeadCase{"NotYetWhole", kGet, HeadVerdict::kMore, 0, "", ""},
+        HeadCase{"ManyRangesFit",
+                 kGet + "Range: bytes=" +
+                     [] {
+                       std::string ranges;
+                       for (int i = 0; i < 2700; ++i) ranges += "0-,";
+                       return ranges;
+                     }() +
+                     "\r\n\r\n",
+                 HeadVerdict::kWhole, 0, "/status.json", "127.0.0.1:8631"},
+        HeadCase{"NoHost", "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", HeadVerdict::kRefused, 400, "",
+                 ""},
+        HeadCase{"TwoHosts", kGet + "Host: evil.example\r\n\r\n", HeadVerdict::kRefused, 400, "",
+                 ""},
         HeadCase{"NotHttp", "hello\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
         HeadCase{"TlsHello", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\n", 12),
                  HeadVerdict::kRefused, 400, "", ""},
@@ -517,8 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"Folded", kGet + "X: a\r\n b\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
         HeadCase{"NoName", kGet + ": a\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
         HeadCase{"BlankBeforeColon", kGet + "Host : a\r\n\r\n", HeadVerdict::kRefused, 400, "", ""},
-        HeadCase{"RequestLineTooLong", "GET /" + std::string(kLineBytes, 'a'), HeadVerdict::kRefused,
-                 414, "", ""},
+        HeadCase{"RequestLineTooLong", "GET /" + std::string(kLineBytes, 'a'),
+                 HeadVerdict::kRefused, 414, "", ""},
         HeadCase{"RequestLineOf16400", "GET /" + std::string(16400, 'a') + " HTTP/1.1\r\n\r\n",
                  HeadVerdict::kRefused, 414, "", ""},
         HeadCase{"HeaderLineTooLong", kGet + "X: " + std::string(kLineBytes, 'a'),
@@ -638,30 +646,30 @@ TEST_P(WebAnswerTest, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, WebAnswerTest,
-    ::testing::Values(
-        AnswerCase{"Json", "GET", "/status.json", "127.0.0.1:8631", true, 200, "\"paper\":97}\n",
-                   "Content-Range", false},
-        AnswerCase{"JsonHead", "HEAD", "/status.json", "localhost:8631", true, 200,
-                   "Content-Length: ", "paper", false},
-        AnswerCase{"ForeignHostGetsNoData", "GET", "/status.json", "evil.example:8631", true, 421,
-                   "Misdirected", "paper", false},
-        AnswerCase{"ForeignHostGetsNoStream", "GET", "/events", "evil.example:8631", true, 421,
-                   "Misdirected", "event:", false},
-        AnswerCase{"ForeignHostGetsNoPage", "GET", "/", "evil.example:8631", true, 421, "Misdirected",
-                   "<html", false},
-        AnswerCase{"Stream", "GET", "/events", "127.0.0.1:8631", true, 200,
-                   "Transfer-Encoding: chunked\r\n\r\n", "Content-Length", true},
-        AnswerCase{"StreamFull", "GET", "/events", "127.0.0.1:8631", false, 503,
-                   "\r\nRetry-After: 5\r\n", "event:", false},
-        AnswerCase{"StreamHeadNeedsNoPlace", "HEAD", "/events", "127.0.0.1:8631", false, 200,
-                   "text/event-stream", "event:", false},
-        AnswerCase{"UnknownPath", "GET", "/favicon.ico", "127.0.0.1:8631", true, 404, "not found", "",
-                   false},
-        AnswerCase{"Post", "POST", "/", "127.0.0.1:8631", true, 405, "\r\nAllow: GET, HEAD\r\n", "",
-                   false},
-        AnswerCase{"NoSuchMethod", "BREW", "/", "127.0.0.1:8631", true, 501, "not a method", "", false},
-        AnswerCase{"Page", "GET", "/", "127.0.0.1:8631", true, 200, "Content-Security-Policy: ", "",
-                   false}),
+    ::testing::Values(AnswerCase{"Json", "GET", "/status.json", "127.0.0.1:8631", true, 200,
+                                 "\"paper\":97}\n", "Content-Range", false},
+                      AnswerCase{"JsonHead", "HEAD", "/status.json", "localhost:8631", true, 200,
+                                 "Content-Length: ", "paper", false},
+                      AnswerCase{"ForeignHostGetsNoData", "GET", "/status.json",
+                                 "evil.example:8631", true, 421, "Misdirected", "paper", false},
+                      AnswerCase{"ForeignHostGetsNoStream", "GET", "/events", "evil.example:8631",
+                                 true, 421, "Misdirected", "event:", false},
+                      AnswerCase{"ForeignHostGetsNoPage", "GET", "/", "evil.example:8631", true,
+                                 421, "Misdirected", "<html", false},
+                      AnswerCase{"Stream", "GET", "/events", "127.0.0.1:8631", true, 200,
+                                 "Transfer-Encoding: chunked\r\n\r\n", "Content-Length", true},
+                      AnswerCase{"StreamFull", "GET", "/events", "127.0.0.1:8631", false, 503,
+                                 "\r\nRetry-After: 5\r\n", "event:", false},
+                      AnswerCase{"StreamHeadNeedsNoPlace", "HEAD", "/events", "127.0.0.1:8631",
+                                 false, 200, "text/event-stream", "event:", false},
+                      AnswerCase{"UnknownPath", "GET", "/favicon.ico", "127.0.0.1:8631", true, 404,
+                                 "not found", "", false},
+                      AnswerCase{"Post", "POST", "/", "127.0.0.1:8631", true, 405,
+                                 "\r\nAllow: GET, HEAD\r\n", "", false},
+                      AnswerCase{"NoSuchMethod", "BREW", "/", "127.0.0.1:8631", true, 501,
+                                 "not a method", "", false},
+                      AnswerCase{"Page", "GET", "/", "127.0.0.1:8631", true, 200,
+                                 "Content-Security-Policy: ", "", false}),
     case_name<AnswerCase>);
 
 // An event as a stream sends it: framed for event streams, and as one
