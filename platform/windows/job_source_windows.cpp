@@ -19,6 +19,7 @@
 
 #include "platform/system_calls.h"
 #include "platform/windows/entry_name_windows.h"
+#include "platform/windows/final_names_windows.h"
 #include "platform/windows/job_source_checks_windows.h"
 #include "platform/windows/long_path_windows.h"
 #include "platform/windows/open_file_windows.h"
@@ -40,88 +41,13 @@ SourceOpen refused_for(DWORD error) {
   return refused(number == ENOENT ? SourceRefusal::kMissing : SourceRefusal::kFailed, number);
 }
 
-// The full name of what handle is open on, links resolved, in the form
-// volume_kind asks for (VOLUME_NAME_DOS, or VOLUME_NAME_NT for a volume
-// with no drive letter).
-bool final_path(HANDLE handle, DWORD volume_kind, std::wstring* path) {
-  std::wstring name(MAX_PATH, L'\0');
-  for (int tries = 0; tries < 4; ++tries) {
-    DWORD length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
-                                             FILE_NAME_NORMALIZED | volume_kind);
-    if (length == 0) return false;
-    if (length < name.size()) {
-      name.resize(length);
-      *path = std::move(name);
-      return true;
-    }
-    name.resize(length + 1);  // too small: length is the size it needs
-  }
-  return false;
-}
-
-bool same_letters(wchar_t a, wchar_t b) {
-  return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
-}
-
-// Whether path names something below folder (both full names, in the same
-// form): the folder's name, compared without regard to case as the system
-// does, then a separator.
-bool lies_inside(const std::wstring& folder, const std::wstring& path) {
-  std::wstring prefix = folder;
-  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
-  if (path.size() <= prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (!same_letters(prefix[i], path[i])) return false;
-  }
-  return true;
-}
-
-// What handle is open on, as its volume's serial number and its path within
-// that volume (links resolved, as the open went).
-bool path_within_volume(HANDLE handle, DWORD* volume, std::wstring* path) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return false;
-  *volume = info.dwVolumeSerialNumber;
-  // The name's length is bounded by the system's 32767 characters.
-  std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
-  if (!GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(),
-                                    static_cast<DWORD>(buffer.size()))) {
-    return false;
-  }
-  const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
-  path->assign(name->FileName, name->FileNameLength / sizeof(wchar_t));
-  return true;
-}
-
 // Whether the opened file lies inside the working folder; false with errno
 // when that cannot be told.
 bool inside_working_folder(HANDLE file, bool* inside) {
-  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return failed_with_last_error();
-  bool told = false;
-  for (DWORD kind : {static_cast<DWORD>(VOLUME_NAME_DOS), static_cast<DWORD>(VOLUME_NAME_NT)}) {
-    std::wstring folder_path;
-    std::wstring file_path;
-    if (final_path(folder, kind, &folder_path) && final_path(file, kind, &file_path)) {
-      *inside = lies_inside(folder_path, file_path);
-      told = true;
-      break;
-    }
-  }
-  DWORD folder_volume = 0;
-  DWORD file_volume = 0;
-  std::wstring folder_path;
-  std::wstring file_path;
-  if (!told && path_within_volume(folder, &folder_volume, &folder_path) &&
-      path_within_volume(file, &file_volume, &file_path)) {
-    *inside = folder_volume == file_volume && lies_inside(folder_path, file_path);
-    told = true;
-  }
-  if (!told) failed_with_last_error();
-  CloseHandle(folder);
-  return told;
+  FolderAndFile names;
+  if (!folder_and_file_names(file, &names)) return failed_with_last_error();
+  *inside = names.same_volume && lies_inside(names.folder, names.file);
+  return true;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ bool is_system_form(const std::wstring& name) {
          (name[2] == L'?' || name[2] == L'.') && separator(name[3]);
 }
 
+}  // namespace
+
 bool full_path_of(const std::wstring& name, std::wstring* full) {
   DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
   for (int tries = 0; needed != 0 && tries < 3; ++tries) {
@@ -29,8 +31,6 @@ bool full_path_of(const std::wstring& name, std::wstring* full) {
   }
   return false;
 }
-
-}  // namespace
 
 std::wstring long_form(const std::wstring& name) {
   if (name.empty() || is_system_form(name)) return name;

@@ -25,4 +25,8 @@ bool system_name(std::string_view name, std::wstring* wide);
 // The same for a name already in UTF-16.
 std::wstring long_form(const std::wstring& name);
 
+// The full path the system makes of name (GetFullPathNameW); false when it
+// makes none.
+bool full_path_of(const std::wstring& name, std::wstring* full);
+
 }  // namespace printdesk::platform

@@ -59,12 +59,8 @@ bool is_absolute_path(const std::string& path) {
 bool full_path(const std::string& path, std::string* full) {
   std::wstring wide;
   if (!to_wide(path.empty() ? std::string(".") : path, &wide)) return false;
-  DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return false;
-  std::wstring name(needed, L'\0');
-  DWORD length = GetFullPathNameW(wide.c_str(), needed, name.data(), nullptr);
-  if (length == 0 || length >= needed) return false;
-  name.resize(length);
+  std::wstring name;
+  if (!full_path_of(wide, &name)) return false;
   // "C:\" keeps its separator: "C:" alone is the drive's current folder.
   if (name.size() > 1 && name.back() == L'\\' && name[name.size() - 2] != L':') name.pop_back();
   *full = to_utf8(name);

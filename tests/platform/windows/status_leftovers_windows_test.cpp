@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "claim_helper.h"
+#include "platform/windows/long_path_windows.h"
 #include "printdesk/status_leftovers.h"
 #include "support/engine_fixture.h"
 
@@ -65,6 +66,43 @@ TEST_F(StatusLeftoversWindowsTest, OnlyTheTemporariesOfProcessesGoneAreRemoved) 
   }
   std::error_code ignored;
   fs::remove_all(held, ignored);
+  fs::remove_all(tried, ignored);
+}
+
+// In a folder whose path passes MAX_PATH, where the system gives no final
+// name of what was opened (Wine), the entry is told by its path within its
+// volume: a dead run's temporary goes all the same.
+TEST_F(StatusLeftoversWindowsTest, TheyGoInAFolderOfALongPathToo) {
+  fs::path tried = fresh_folder("leftovers-tried");
+  PROCESS_INFORMATION ended = start_claim_helper(tried, L"try");
+  ASSERT_NE(ended.hProcess, nullptr) << claim_helper_start_error;
+  ASSERT_EQ(WaitForSingleObject(ended.hProcess, 10000), WAIT_OBJECT_0);
+  const std::wstring top = fs::current_path().wstring();
+  std::vector<std::wstring> levels;
+  std::wstring deep = top;
+  while (deep.size() < 300) {
+    deep += L"\\" + std::wstring(60, L'd');
+    levels.push_back(platform::long_form(deep));
+    ASSERT_TRUE(CreateDirectoryW(levels.back().c_str(), nullptr)) << GetLastError();
+  }
+  const std::wstring leftover = platform::long_form(
+      deep + L"\\.Screen_Interface.txt." + std::to_wstring(ended.dwProcessId) + L".0");
+  HANDLE file = CreateFileW(leftover.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(file);
+  ASSERT_TRUE(SetCurrentDirectoryW(levels.back().c_str())) << GetLastError();
+
+  EXPECT_EQ(remove_dead_status_temporaries(), 1);
+  EXPECT_EQ(GetFileAttributesW(leftover.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  SetCurrentDirectoryW(top.c_str());
+  DeleteFileW(leftover.c_str());
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    RemoveDirectoryW(level->c_str());
+  }
+  CloseHandle(ended.hProcess);
+  CloseHandle(ended.hThread);
+  std::error_code ignored;
   fs::remove_all(tried, ignored);
 }
 
