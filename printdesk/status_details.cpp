@@ -21,17 +21,11 @@ constexpr std::size_t kRecentNeedsKept = 8;
 // controls escaped, each byte that is no part of a character as U+FFFD.
 void append_quoted(std::string* out, std::string_view bytes, std::size_t most) {
   *out += '"';
-  std::size_t taken = 0;
-  while (taken < bytes.size()) {
-    std::string_view rest = bytes.substr(taken);
+  const std::string kept = well_formed_prefix(bytes, most);
+  for (std::size_t taken = 0; taken < kept.size();) {
+    std::string_view rest = std::string_view(kept).substr(taken);
     std::size_t length = utf8_sequence_length(rest);
-    if (taken + std::max<std::size_t>(length, 1) > most) break;
     unsigned char lead = static_cast<unsigned char>(rest[0]);
-    if (length == 0) {
-      *out += "\xef\xbf\xbd";
-      taken += 1;
-      continue;
-    }
     if (lead == '"' || lead == '\\') {
       *out += '\\';
       *out += static_cast<char>(lead);

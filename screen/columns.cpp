@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace printdesk {
 namespace {
 
@@ -129,19 +131,14 @@ struct Character {
 };
 
 Character next_character(std::string_view text, std::size_t at) {
+  std::size_t length = utf8_sequence_length(text.substr(at));
+  if (length == 0) return {0xFFFD, 1};
   unsigned char lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || at + length > text.size()) return {0xFFFD, 1};
+  if (length == 1) return {lead, 1};
   char32_t code = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
-    unsigned char c = static_cast<unsigned char>(text[at + k]);
-    if ((c & 0xC0) != 0x80) return {0xFFFD, 1};
-    code = (code << 6) | (c & 0x3F);
+    code = (code << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
   }
-  bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (overlong || surrogate || code > 0x10FFFF) return {0xFFFD, 1};
   return {code, length};
 }
 

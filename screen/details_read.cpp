@@ -201,25 +201,9 @@ bool message_of(const JsonValue& root, DetailMessage* out) {
          out->at.known;
 }
 
-// A name of the status file as the detailed status carries it: each byte
-// that is no part of a well-formed UTF-8 character as U+FFFD, the whole kept
-// to its first kLongestDetailsName bytes, never cutting a character.
+// A name of the status file as the detailed status carries it.
 std::string as_carried(std::string_view bytes) {
-  std::string out;
-  std::size_t taken = 0;
-  while (taken < bytes.size()) {
-    std::size_t length = utf8_sequence_length(bytes.substr(taken));
-    bool good = length != 0;
-    if (!good) length = 1;
-    if (taken + length > kLongestDetailsName) break;
-    if (good) {
-      out.append(bytes.substr(taken, length));
-    } else {
-      out += "\xef\xbf\xbd";
-    }
-    taken += length;
-  }
-  return out;
+  return well_formed_prefix(bytes, kLongestDetailsName);
 }
 
 }  // namespace

@@ -30,4 +30,22 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
   return length;
 }
 
+std::string well_formed_prefix(std::string_view bytes, std::size_t most) {
+  std::string out;
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    std::size_t length = utf8_sequence_length(bytes.substr(taken));
+    bool good = length != 0;
+    if (!good) length = 1;
+    if (taken + length > most) break;
+    if (good) {
+      out.append(bytes.substr(taken, length));
+    } else {
+      out += "\xef\xbf\xbd";
+    }
+    taken += length;
+  }
+  return out;
+}
+
 }  // namespace printdesk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace printdesk {
@@ -12,5 +13,10 @@ namespace printdesk {
 // ASCII), 0 when they start with none: no overlong forms, surrogates or
 // code points past U+10FFFF, no sequence cut short, nothing empty.
 std::size_t utf8_sequence_length(std::string_view bytes);
+
+// bytes made well-formed as the status files carry names and messages: each
+// byte that is no part of a character as U+FFFD, and no more of them than
+// their first `most`, never cutting a character.
+std::string well_formed_prefix(std::string_view bytes, std::size_t most);
 
 }  // namespace printdesk
