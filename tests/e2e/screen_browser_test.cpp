@@ -287,12 +287,6 @@ TEST_F(ScreenBrowserTest, ThePageShowsTheQueueTheProgressAndTheLastJobs) {
   EXPECT_EQ(stop_live(server, SIGTERM), 0);
 }
 
-std::string job_text(int count, const std::string& word) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
-  return text;
-}
-
 // Beside a real printdesk, on the system's clock: three jobs queued behind
 // a printing letter are listed in order with their forecasts, the letter's
 // page advances page by page, the finished letter shows among the last
@@ -300,10 +294,10 @@ std::string job_text(int count, const std::string& word) {
 // state: what it was printing and when it stopped, in the colour of a
 // fault.
 TEST_F(ScreenBrowserTest, BesidePrintdeskTheQueueAdvancesAndAKillIsNoPrinting) {
-  replace_file(folder_, "letter.txt", job_text(45, "letter line"));  // 5 pages
-  replace_file(folder_, "memo.txt", job_text(3, "memo line"));       // 1 page
-  replace_file(folder_, "report.txt", job_text(15, "report line"));  // 2 pages
-  replace_file(folder_, "notes.txt", job_text(45, "notes line"));    // 5 pages
+  replace_file(folder_, "letter.txt", numbered_words(45, "letter line"));  // 5 pages
+  replace_file(folder_, "memo.txt", numbered_words(3, "memo line"));       // 1 page
+  replace_file(folder_, "report.txt", numbered_words(15, "report line"));  // 2 pages
+  replace_file(folder_, "notes.txt", numbered_words(45, "notes line"));    // 5 pages
   LiveRun server;
   int port = serve(server);
   ASSERT_GT(port, 0) << server.out;

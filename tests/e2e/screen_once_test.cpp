@@ -513,12 +513,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "printdesk_screen: cannot watch --help: No such file or directory\n"}),
     case_name<CommandLine>);
 
-std::string numbered(int count, const std::string& word) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
-  return text;
-}
-
 std::vector<std::string> panel_lines(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < text.size();) {
@@ -535,10 +529,10 @@ class ScreenBesidePrintdeskTest : public ScreenOnceTest {
  protected:
   void SetUp() override {
     ScreenOnceTest::SetUp();
-    replace_file(folder_, "letter.txt", numbered(45, "letter line"));  // 5 pages
-    replace_file(folder_, "memo.txt", numbered(3, "memo line"));       // 1 page
-    replace_file(folder_, "report.txt", numbered(15, "report line"));  // 2 pages
-    replace_file(folder_, "huge.txt", numbered(1010, "huge line"));    // 101 pages
+    replace_file(folder_, "letter.txt", numbered_words(45, "letter line"));  // 5 pages
+    replace_file(folder_, "memo.txt", numbered_words(3, "memo line"));       // 1 page
+    replace_file(folder_, "report.txt", numbered_words(15, "report line"));  // 2 pages
+    replace_file(folder_, "huge.txt", numbered_words(1010, "huge line"));    // 101 pages
   }
   // The detailed status as printdesk last wrote it, once it says what;
   // nothing when it did not within timeout_ms.

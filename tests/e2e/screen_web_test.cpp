@@ -912,12 +912,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DetailsCase{"DanglingLink", DetailsPlant::kDanglingLink, false}),
     case_name<DetailsCase>);
 
-std::string numbered(int count, const std::string& word) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
-  return text;
-}
-
 using printdesk::JsonValue;
 
 // Beside printdesk itself, on the system's clock: the pace of its pages is
@@ -926,10 +920,10 @@ class ScreenWebBesidePrintdeskTest : public ScreenWebTest {
  protected:
   void SetUp() override {
     ScreenWebTest::SetUp();
-    replace_file(folder_, "letter.txt", numbered(45, "letter line"));  // 5 pages
-    replace_file(folder_, "memo.txt", numbered(3, "memo line"));       // 1 page
-    replace_file(folder_, "report.txt", numbered(15, "report line"));  // 2 pages
-    replace_file(folder_, "huge.txt", numbered(1010, "huge line"));    // 101 pages
+    replace_file(folder_, "letter.txt", numbered_words(45, "letter line"));  // 5 pages
+    replace_file(folder_, "memo.txt", numbered_words(3, "memo line"));       // 1 page
+    replace_file(folder_, "report.txt", numbered_words(15, "report line"));  // 2 pages
+    replace_file(folder_, "huge.txt", numbered_words(1010, "huge line"));    // 101 pages
   }
 };
 

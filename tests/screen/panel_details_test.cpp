@@ -21,17 +21,6 @@ namespace {
 // The time of day kSampleNowMs + seconds names.
 std::string at(int seconds) { return clock_time(kReadingWritten + seconds); }
 
-DetailedStatus sample_status(const SampleNames& names = {}) {
-  DetailedStatus details = *parse_details(sample_details(names));
-  details.written = kReadingWritten;
-  details.written_ms = kReadingWritten * 1000LL;
-  return details;
-}
-
-StatusReading sample_seven(const SampleNames& names = {}) {
-  return reading_of(97, 299310, names.head, true, false, names.next, 1);
-}
-
 std::vector<std::string> panel_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -179,6 +179,12 @@ std::time_t modified_at(const std::filesystem::path& path) {
   return info.st_mtime;
 }
 
+std::string numbered_words(int count, const std::string& word) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += word + " " + std::to_string(i) + "\n";
+  return text;
+}
+
 std::string clock_time(std::time_t when) {
   std::tm local{};
   char text[16];

@@ -63,6 +63,9 @@ void replace_file(const std::filesystem::path& folder, const std::string& name,
 // Writes content whole into the file itself, truncating it first.
 void overwrite_file(const std::filesystem::path& path, const std::string& content);
 
+// A job's text of count lines "word 1", "word 2", ...
+std::string numbered_words(int count, const std::string& word);
+
 // The file's modification time, to the second.
 std::time_t modified_at(const std::filesystem::path& path);
 

@@ -118,19 +118,6 @@ TEST(WebJsonTest, NoReadingGivesNullValues) {
   EXPECT_NE(json.find("\"presence\":\"\""), std::string::npos) << json;
 }
 
-// The sample detailed status (support/details_sample.h), dated by a file
-// written at kWritten to the millisecond, beside its seven lines.
-DetailedStatus sample_status(const SampleNames& names = {}) {
-  DetailedStatus details = *parse_details(sample_details(names));
-  details.written = kWritten;
-  details.written_ms = kWritten * 1000LL;
-  return details;
-}
-
-StatusReading sample_seven(const SampleNames& names = {}) {
-  return reading_of(97, 299310, names.head, true, false, names.next, 1);
-}
-
 // The "details" member of a state.
 std::string details_of(const std::string& json) {
   std::size_t at = json.find(",\"details\":");
