@@ -7,6 +7,8 @@
 // SetConsoleCtrlHandler(NULL, TRUE)) never reaches the handler, so it stays
 // ignored.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -47,6 +49,27 @@ void use_null_device_if_missing(DWORD which, DWORD access) {
   if (null != INVALID_HANDLE_VALUE) SetStdHandle(which, null);
 }
 
+// Stops every other thread of the process where it is, so that none is
+// still running when the process ends: under Wine each thread still running
+// as TerminateProcess ends them may be the last to go, and give the process
+// the status it was ended with, 0, in place of the one asked for.
+void suspend_other_threads() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  const DWORD process = GetCurrentProcessId();
+  const DWORD self = GetCurrentThreadId();
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    SuspendThread(thread);
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+}
+
 }  // namespace
 
 void prepare_standard_streams() {
@@ -78,6 +101,11 @@ bool process_runs(long long id) {
 // under Wine, which then kills the process and its status is lost).
 // TerminateProcess runs no such code.
 void end_process(int status) {
+  // One end: a second caller (the report's timer beside the report written)
+  // waits for the first's.
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set()) Sleep(INFINITE);
+  suspend_other_threads();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   std::_Exit(status);  // not reached
 }
